@@ -53,15 +53,8 @@ void TPropCat::accept()
 
 TCatForm* TCatForm::instance(AppState& state, QWidget* anchor)
 {
-    QWidget* root = anchor;
-    while (root && root->parentWidget())
-        root = root->parentWidget();
-    if (root) {
-        if (auto* existing = root->findChild<TCatForm*>(QStringLiteral("TCatForm"),
-                                                        Qt::FindDirectChildrenOnly))
-            return existing;
-    }
-    return new TCatForm(state, root);
+    return Dialogs::kept<TCatForm>(anchor, QStringLiteral("TCatForm"),
+                                    [&state](QWidget* root) { return new TCatForm(state, root); });
 }
 
 TCatForm::TCatForm(AppState& state, QWidget* parent) : QDialog(parent), m_state(state)

@@ -85,15 +85,8 @@ void TRForm::accept()
 
 TRemForm* TRemForm::instance(AppState& state, QWidget* anchor)
 {
-    QWidget* root = anchor;
-    while (root && root->parentWidget())
-        root = root->parentWidget();
-    if (root) {
-        if (auto* existing = root->findChild<TRemForm*>(QStringLiteral("TRemForm"),
-                                                        Qt::FindDirectChildrenOnly))
-            return existing;
-    }
-    return new TRemForm(state, root);
+    return Dialogs::kept<TRemForm>(anchor, QStringLiteral("TRemForm"),
+                                    [&state](QWidget* root) { return new TRemForm(state, root); });
 }
 
 TRemForm::TRemForm(AppState& state, QWidget* parent) : QDialog(parent), m_state(state)

@@ -116,15 +116,8 @@ void TPropTodo::accept()
 
 TTodoForm* TTodoForm::instance(AppState& state, QWidget* anchor)
 {
-    QWidget* root = anchor;
-    while (root && root->parentWidget())
-        root = root->parentWidget();
-    if (root) {
-        if (auto* existing = root->findChild<TTodoForm*>(QStringLiteral("TTodoForm"),
-                                                         Qt::FindDirectChildrenOnly))
-            return existing;
-    }
-    return new TTodoForm(state, root);
+    return Dialogs::kept<TTodoForm>(anchor, QStringLiteral("TTodoForm"),
+                                    [&state](QWidget* root) { return new TTodoForm(state, root); });
 }
 
 TTodoForm::TTodoForm(AppState& state, QWidget* parent) : QDialog(parent), m_state(state)

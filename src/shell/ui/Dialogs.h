@@ -37,4 +37,20 @@ QString getOpenFileName(QWidget* parent, const QString& caption, const QString& 
 // Tests queue the paths that the next file dialogs return.
 void queueFileName(const QString& path);
 
+// The one dialog of type T kept for the whole run under the outermost window of ANCHOR (so
+// what was left in it, a search say, is there the next time), named objectName; made by
+// make(root) the first time.
+template <typename T, typename Make>
+T* kept(QWidget* anchor, const QString& objectName, Make make)
+{
+    QWidget* root = anchor;
+    while (root && root->parentWidget())
+        root = root->parentWidget();
+    if (root) {
+        if (auto* existing = root->findChild<T*>(objectName, Qt::FindDirectChildrenOnly))
+            return existing;
+    }
+    return make(root);
+}
+
 } // namespace Dialogs
