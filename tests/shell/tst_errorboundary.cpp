@@ -1,10 +1,12 @@
 #include "data/Dataset.h"
 #include "data/DatasetModel.h"
+#include "shell/RowEdit.h"
 #include "shell/ui/Application.h"
 #include "support/Gui.h"
 #include "support/TestDb.h"
 
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTableView>
 #include <QTest>
 
@@ -91,6 +93,74 @@ private slots:
         db.beforeExec = {};
         owners.prior();
         QCOMPARE(model.rowCount(), 3);
+    }
+    // A row stored through its dialog is written on OK, given up on Cancel, and given up with
+    // the database's text when writing fails: the table is never left in an edit.
+    void storingARowThroughItsDialog_data()
+    {
+        QTest::addColumn<bool>("inserting");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QString>("failing");
+        QTest::addColumn<QStringList>("codes");
+        QTest::addColumn<QStringList>("shown");
+        const QStringList none;
+        QTest::newRow("new, OK") << true << true << QString() << QStringList{"A", "B", "N"} << none;
+        QTest::newRow("new, Cancel") << true << false << QString() << QStringList{"A", "B"} << none;
+        QTest::newRow("new, write fails")
+            << true << true << QStringLiteral("insert into") << QStringList{"A", "B"}
+            << QStringList{QStringLiteral("violation of PRIMARY or UNIQUE KEY")};
+        QTest::newRow("edit, OK") << false << true << QString() << QStringList{"B", "N"} << none;
+        QTest::newRow("edit, Cancel") << false << false << QString() << QStringList{"A", "B"} << none;
+        QTest::newRow("edit, write fails")
+            << false << true << QStringLiteral("update ") << QStringList{"A", "B"}
+            << QStringList{QStringLiteral("violation of PRIMARY or UNIQUE KEY")};
+    }
+
+    void storingARowThroughItsDialog()
+    {
+        QFETCH(bool, inserting);
+        QFETCH(bool, ok);
+        QFETCH(QString, failing);
+        QFETCH(QStringList, codes);
+        QFETCH(QStringList, shown);
+        TestDb t;
+        Database& db = t.db();
+        db.exec("insert into owners (oid, code) values (1, 'A')");
+        db.exec("insert into owners (oid, code) values (2, 'B')");
+        Dataset owners(db, "OWNERS", "OID");
+        owners.open();
+        if (!failing.isEmpty()) {
+            db.beforeExec = [failing](const QString& sql) {
+                if (sql.contains(failing, Qt::CaseInsensitive))
+                    throw DbError(QStringLiteral("violation of PRIMARY or UNIQUE KEY"), sql);
+            };
+        }
+        const bool stored = RowEdit::run(owners, inserting, [&] {
+            if (inserting)
+                owners.setValue("OID", 3);
+            owners.setValue("CODE", "N");
+            return ok;
+        });
+        db.beforeExec = {};
+        QCOMPARE(stored, ok && failing.isEmpty());
+        QVERIFY(!owners.isEditing());
+        QCOMPARE(messages.texts(), shown);
+        QStringList inFile;
+        QSqlQuery rows = db.select("select code from owners order by code");
+        while (rows.next())
+            inFile << rows.value(0).toString().trimmed();
+        QCOMPARE(inFile, codes);
+    }
+
+    void editingAnEmptyTableDoesNothing()
+    {
+        TestDb t;
+        Dataset owners(t.db(), "OWNERS", "OID");
+        owners.open();
+        bool asked = false;
+        QVERIFY(!RowEdit::run(owners, false, [&asked] { return asked = true; }));
+        QVERIFY(!asked);
+        QVERIFY(!owners.isEditing());
     }
 };
 

@@ -4,6 +4,7 @@
 #include "records/ui/RecordFields.h"
 #include "shell/AppState.h"
 #include "shell/Messages.h"
+#include "shell/RowEdit.h"
 #include "shell/SharedTables.h"
 #include "shell/ui/DialogButtons.h"
 #include "shell/ui/Dialogs.h"
@@ -101,39 +102,18 @@ bool TCatForm::runDialog(AppState& state, QWidget* parent)
 void TCatForm::newCategory()
 {
     Dataset& t = m_list->table();
-    try {
-        t.append();
+    RowEdit::run(t, true, [&] {
         t.setValue(QStringLiteral("TYPE"), 1);
-        if (!runDialog(m_state, this)) {
-            t.cancel();
-            return;
-        }
+        if (!runDialog(m_state, this))
+            return false;
         t.setValue(QStringLiteral("CATID"), m_state.db.NextKey(QStringLiteral("GEN_CATEGORIES_ID")));
-        t.post();
-    } catch (const DbError& e) {
-        if (t.isEditing())
-            t.cancel();
-        Messages::error(e.message());
-    }
+        return true;
+    });
 }
 
 void TCatForm::editCategory()
 {
-    Dataset& t = m_list->table();
-    if (t.isEmpty())
-        return;
-    try {
-        t.edit();
-        if (!runDialog(m_state, this)) {
-            t.cancel();
-            return;
-        }
-        t.post();
-    } catch (const DbError& e) {
-        if (t.isEditing())
-            t.cancel();
-        Messages::error(e.message());
-    }
+    RowEdit::run(m_list->table(), false, [this] { return runDialog(m_state, this); });
 }
 
 void TCatForm::deleteCategory()

@@ -5,6 +5,7 @@
 #include "records/ui/RecordFields.h"
 #include "shell/AppState.h"
 #include "shell/Messages.h"
+#include "shell/RowEdit.h"
 #include "shell/SharedTables.h"
 #include "shell/ui/Dialogs.h"
 #include "shell/ui/ListWindow.h"
@@ -104,20 +105,13 @@ bool TFreqForm::runDialog()
 void TFreqForm::newFrequency()
 {
     Dataset& t = m_list->table();
-    try {
-        t.append();
-        if (!runDialog()) {
-            t.cancel();
-            return;
-        }
+    RowEdit::run(t, true, [&] {
+        if (!runDialog())
+            return false;
         t.setValue(QStringLiteral("FREQID"), m_state.db.NextKey(QStringLiteral("GEN_FREQUENCY_ID")));
         t.setValue(QStringLiteral("SYSTEM"), 0);
-        t.post();
-    } catch (const DbError& e) {
-        if (t.isEditing())
-            t.cancel();
-        Messages::error(e.message());
-    }
+        return true;
+    });
 }
 
 void TFreqForm::editFrequency()
@@ -129,18 +123,7 @@ void TFreqForm::editFrequency()
         Messages::plain(QStringLiteral("This is a system type.It can't be Edited!"));
         return;
     }
-    try {
-        t.edit();
-        if (!runDialog()) {
-            t.cancel();
-            return;
-        }
-        t.post();
-    } catch (const DbError& e) {
-        if (t.isEditing())
-            t.cancel();
-        Messages::error(e.message());
-    }
+    RowEdit::run(t, false, [this] { return runDialog(); });
 }
 
 void TFreqForm::deleteFrequency()

@@ -8,6 +8,7 @@
 #include "records/ui/TEForm.h"
 #include "shell/AppState.h"
 #include "shell/Messages.h"
+#include "shell/RowEdit.h"
 #include "shell/ui/Dialogs.h"
 #include "shell/ui/Grid.h"
 #include "shell/ui/SearchGroup.h"
@@ -123,20 +124,17 @@ void TEquipForm::showUnit()
 void TEquipForm::runDialog()
 {
     Dataset& e = m_tables->equipment();
-    try {
-        TEForm dialog(this);
-        dialog.load(e);
-        if (Dialogs::exec(&dialog) != QDialog::Accepted) {
-            e.cancel();
-            return;
-        }
-        dialog.store(e);
-        m_tables->post();
-    } catch (const DbError& error) {
-        if (e.isEditing())
-            e.cancel();
-        Messages::error(error.message());
-    }
+    RowEdit::finish(
+        e,
+        [&] {
+            TEForm dialog(this);
+            dialog.load(e);
+            if (Dialogs::exec(&dialog) != QDialog::Accepted)
+                return false;
+            dialog.store(e);
+            return true;
+        },
+        [this] { m_tables->post(); });
 }
 
 void TEquipForm::newEquipment()

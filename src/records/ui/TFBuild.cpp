@@ -7,6 +7,7 @@
 #include "records/ui/TBuildProp.h"
 #include "shell/AppState.h"
 #include "shell/Messages.h"
+#include "shell/RowEdit.h"
 #include "shell/SharedTables.h"
 #include "shell/ui/Dialogs.h"
 #include "shell/ui/ListWindow.h"
@@ -17,29 +18,24 @@ namespace {
 
 const QString DeleteQuestion = QStringLiteral("Are you sure you want to delete the selected record?");
 
-// Runs the dialog on the row being inserted or edited; stores on OK, discards on Cancel.
-bool runDialog(AppState& state, QWidget* parent, bool inserting)
+// Runs the dialog on a new building (of OID when given) or the current one; stores on OK,
+// discards on Cancel.
+bool runDialog(AppState& state, QWidget* parent, bool inserting, std::optional<int> oid = std::nullopt)
 {
     Dataset& b = *state.tables().Buildings;
-    try {
+    // Written through the shared table, so the buildings-changed mark is raised.
+    return RowEdit::run(b, inserting, [&] {
+        if (oid)
+            b.setValue(QStringLiteral("OID"), *oid);
         TBuildProp dialog(state.db, parent);
         dialog.load(b);
-        if (Dialogs::exec(&dialog) != QDialog::Accepted) {
-            b.cancel();
+        if (Dialogs::exec(&dialog) != QDialog::Accepted)
             return false;
-        }
         dialog.store(b);
         if (inserting)
             b.setValue(QStringLiteral("BUILDID"), state.db.NextKey(QStringLiteral("GEN_BUILDINGS_ID")));
-        // Through the shared table, so the buildings-changed mark is raised.
-        b.post();
         return true;
-    } catch (const DbError& e) {
-        if (b.isEditing())
-            b.cancel();
-        Messages::error(e.message());
-        return false;
-    }
+    });
 }
 
 } // namespace
@@ -99,31 +95,11 @@ QList<DatasetModel::Column> TFBuild::listColumns()
 
 bool TFBuild::addBuilding(AppState& state, QWidget* parent, std::optional<int> oid)
 {
-    Dataset& b = *state.tables().Buildings;
-    try {
-        b.append();
-        if (oid)
-            b.setValue(QStringLiteral("OID"), *oid);
-    } catch (const DbError& e) {
-        if (b.isEditing())
-            b.cancel();
-        Messages::error(e.message());
-        return false;
-    }
-    return runDialog(state, parent, true);
+    return runDialog(state, parent, true, oid);
 }
 
 bool TFBuild::changeBuilding(AppState& state, QWidget* parent)
 {
-    Dataset& b = *state.tables().Buildings;
-    if (b.isEmpty())
-        return false;
-    try {
-        b.edit();
-    } catch (const DbError& e) {
-        Messages::error(e.message());
-        return false;
-    }
     return runDialog(state, parent, false);
 }
 

@@ -6,6 +6,7 @@
 #include "records/ui/TFNLog.h"
 #include "shell/AppState.h"
 #include "shell/Messages.h"
+#include "shell/RowEdit.h"
 #include "shell/SharedTables.h"
 #include "shell/ui/Dialogs.h"
 #include "shell/ui/ListWindow.h"
@@ -49,20 +50,17 @@ TFLogForm::TFLogForm(AppState& state, QWidget* parent) : QDialog(parent), m_stat
 void TFLogForm::runDialog()
 {
     Dataset& m = m_list->table();
-    try {
-        TFNLog dialog(m_state.db, this);
-        dialog.load(m);
-        if (Dialogs::exec(&dialog) != QDialog::Accepted) {
-            m.cancel();
-            return;
-        }
-        dialog.store(m);
-        Maintenance::post(m);
-    } catch (const DbError& error) {
-        if (m.isEditing())
-            m.cancel();
-        Messages::error(error.message());
-    }
+    RowEdit::finish(
+        m,
+        [&] {
+            TFNLog dialog(m_state.db, this);
+            dialog.load(m);
+            if (Dialogs::exec(&dialog) != QDialog::Accepted)
+                return false;
+            dialog.store(m);
+            return true;
+        },
+        [&m] { Maintenance::post(m); });
 }
 
 void TFLogForm::newOrder()

@@ -9,6 +9,7 @@
 #include "records/ui/TFNOwner.h"
 #include "shell/AppState.h"
 #include "shell/Messages.h"
+#include "shell/RowEdit.h"
 #include "shell/SharedTables.h"
 #include "shell/ui/Dialogs.h"
 #include "shell/ui/Grid.h"
@@ -128,50 +129,27 @@ void TFTOwn::linkBuildings()
 bool TFTOwn::runDialog(bool inserting)
 {
     Dataset& w = m_list->table();
-    try {
+    return RowEdit::run(w, inserting, [&] {
         TFNOwner dialog(m_state.db, this);
         dialog.load(w);
         if (!inserting)
             dialog.setOwnOid(w.asInt(QStringLiteral("OID")));
-        if (Dialogs::exec(&dialog) != QDialog::Accepted) {
-            w.cancel();
+        if (Dialogs::exec(&dialog) != QDialog::Accepted)
             return false;
-        }
         dialog.store(w);
         if (inserting)
             w.setValue(QStringLiteral("OID"), m_state.db.NextKey(QStringLiteral("GEN_OWNERS_ID")));
-        w.post();
         return true;
-    } catch (const DbError& e) {
-        if (w.isEditing())
-            w.cancel();
-        Messages::error(e.message());
-        return false;
-    }
+    });
 }
 
 void TFTOwn::newOwner()
 {
-    try {
-        m_list->table().append();
-    } catch (const DbError& e) {
-        Messages::error(e.message());
-        return;
-    }
     runDialog(true);
 }
 
 void TFTOwn::editOwner()
 {
-    Dataset& w = m_list->table();
-    if (w.isEmpty())
-        return;
-    try {
-        w.edit();
-    } catch (const DbError& e) {
-        Messages::error(e.message());
-        return;
-    }
     runDialog(false);
 }
 

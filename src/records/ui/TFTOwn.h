@@ -29,7 +29,7 @@ public:
     void deleteBuilding();
 
 private:
-    // Shows the owner dialog on the current row (insert or edit state); true once stored.
+    // Shows the owner dialog on a new owner or the current one; true once stored.
     bool runDialog(bool inserting);
     void linkBuildings();
 

@@ -4,6 +4,7 @@
 #include "records/ui/TVForm.h"
 #include "shell/AppState.h"
 #include "shell/Messages.h"
+#include "shell/RowEdit.h"
 #include "shell/SharedTables.h"
 #include "shell/ui/Dialogs.h"
 #include "shell/ui/ListWindow.h"
@@ -42,25 +43,18 @@ TVenMain::TVenMain(AppState& state, QWidget* parent) : QWidget(parent), m_state(
 int TVenMain::addVendor(AppState& state, QWidget* parent)
 {
     Dataset& v = *state.tables().Vendors;
-    try {
-        v.append();
+    int vid = 0;
+    const bool stored = RowEdit::run(v, true, [&] {
         TVForm dialog(parent);
         dialog.load(v);
-        if (Dialogs::exec(&dialog) != QDialog::Accepted) {
-            v.cancel();
-            return 0;
-        }
+        if (Dialogs::exec(&dialog) != QDialog::Accepted)
+            return false;
         dialog.store(v);
-        const int vid = state.db.NextKey(QStringLiteral("GEN_VENDORS_ID"));
+        vid = state.db.NextKey(QStringLiteral("GEN_VENDORS_ID"));
         v.setValue(QStringLiteral("VID"), vid);
-        v.post();
-        return vid;
-    } catch (const DbError& e) {
-        if (v.isEditing())
-            v.cancel();
-        Messages::error(e.message());
-        return 0;
-    }
+        return true;
+    });
+    return stored ? vid : 0;
 }
 
 void TVenMain::newVendor()
@@ -71,23 +65,14 @@ void TVenMain::newVendor()
 void TVenMain::editVendor()
 {
     Dataset& v = m_list->table();
-    if (v.isEmpty())
-        return;
-    try {
-        v.edit();
+    RowEdit::run(v, false, [&] {
         TVForm dialog(this);
         dialog.load(v);
-        if (Dialogs::exec(&dialog) != QDialog::Accepted) {
-            v.cancel();
-            return;
-        }
+        if (Dialogs::exec(&dialog) != QDialog::Accepted)
+            return false;
         dialog.store(v);
-        v.post();
-    } catch (const DbError& e) {
-        if (v.isEditing())
-            v.cancel();
-        Messages::error(e.message());
-    }
+        return true;
+    });
 }
 
 void TVenMain::deleteVendor()

@@ -5,6 +5,7 @@
 #include "data/DatasetModel.h"
 #include "shell/AppState.h"
 #include "shell/Messages.h"
+#include "shell/RowEdit.h"
 #include "shell/SharedTables.h"
 #include "shell/ui/Dialogs.h"
 #include "shell/ui/Grid.h"
@@ -89,23 +90,16 @@ void showRights(const Dataset& users, TFormWorkerEntry& dialog)
 void TFormWorkers::insertUser()
 {
     Dataset& users = *m_state.tables().Users;
-    try {
-        users.append();
+    RowEdit::run(users, true, [&] {
         TFormWorkerEntry dialog(m_state.db, this);
         dialog.setRememberedId(QString());
         showRights(users, dialog);
-        if (Dialogs::exec(&dialog) != QDialog::Accepted) {
-            users.cancel();
-            return;
-        }
+        if (Dialogs::exec(&dialog) != QDialog::Accepted)
+            return false;
         storeDialog(users, dialog);
         users.setValue(QStringLiteral("WID"), m_state.db.NextKey(QStringLiteral("GEN_USERS_ID")));
-        users.post();
-    } catch (const DbError& e) {
-        if (users.isEditing())
-            users.cancel();
-        Messages::error(e.message());
-    }
+        return true;
+    });
 }
 
 void TFormWorkers::editUser()
