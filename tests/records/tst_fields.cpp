@@ -1,5 +1,5 @@
-// The number and date fields of the record dialogs: what a column cannot hold, or what makes no
-// sense in it, is refused on OK with a message naming the field, and nothing is stored.
+// The number, date and text fields of the record dialogs: what a column cannot hold, or what
+// makes no sense in it, is refused on OK with a message naming the field, and nothing is stored.
 #include "data/Clock.h"
 #include "records/ui/TFApart.h"
 #include "shell/ui/DateField.h"
@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
 #include <QTest>
 
 namespace {
@@ -52,11 +53,13 @@ void fillRequired(QDialog* d, const QString& dialog)
     }
 }
 
-// Types into a number box or a date field.
+// Types into a box or a date field.
 void enter(QDialog* d, const QString& field, const QString& text)
 {
     if (auto* date = d->findChild<DateField*>(field))
         date->lineEdit()->setText(text);
+    else if (auto* box = d->findChild<QPlainTextEdit*>(field))
+        box->setPlainText(text);
     else
         type(d, qPrintable(field), text);
 }
@@ -159,6 +162,22 @@ private slots:
                                                  << "dobEdit"
                                                  << "1980/13/40"
                                                  << "The Dob field is not a date!";
+        // Texts: a character the database cannot keep is refused before anything is stored,
+        // wherever the box stands, so nothing typed is lost.
+        const QString unstorable = QStringLiteral(
+            "The character %1 cannot be stored: the database keeps Western European text "
+            "(Windows-1252) only. Please replace or remove it.");
+        QTest::newRow("a building name out of the character set")
+            << "building"
+            << "descriptionEdit" << QStringLiteral("Łódź Court")
+            << unstorable.arg(QStringLiteral("\"Ł\" (U+0141)"));
+        QTest::newRow("an employer on the second tab")
+            << "tenant"
+            << "employerEdit" << QStringLiteral("Café ✓") << unstorable.arg(QStringLiteral("\"✓\" (U+2713)"));
+        QTest::newRow("notes on the fourth tab")
+            << "tenant"
+            << "notesEdit" << QStringLiteral("Paid ¥ 20 and € 5 in ₿")
+            << unstorable.arg(QStringLiteral("\"₿\" (U+20BF)"));
     }
     void refusedWithAMessageAndNothingStored()
     {

@@ -49,6 +49,8 @@ void TPropCat::accept()
         Messages::warning(QStringLiteral("The name field is blank!"));
         return;
     }
+    if (!RecordFields::checkFields(this))
+        return;
     QDialog::accept();
 }
 

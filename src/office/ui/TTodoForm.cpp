@@ -111,6 +111,8 @@ void TPropTodo::accept()
         Messages::warning(message);
         return;
     }
+    if (!RecordFields::checkFields(this))
+        return;
     QDialog::accept();
 }
 

@@ -1,15 +1,20 @@
 #include "records/ui/RecordFields.h"
 
 #include "data/Clock.h"
+#include "data/Database.h"
+#include "data/Windows1252.h"
 #include "data/Money.h"
 #include "shell/Messages.h"
 #include "shell/ui/DateField.h"
 
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTextCursor>
 #include <QValidator>
 #include <optional>
 
@@ -112,6 +117,25 @@ void reveal(QWidget* field)
     }
 }
 
+// Where in TEXT the first character stands that the database cannot keep, or -1.
+qsizetype unstorableAt(const QString& text)
+{
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype n = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        if (Windows1252::firstUnencodable(QStringView(text).mid(i, n)) != 0)
+            return i;
+        i += n;
+    }
+    return -1;
+}
+
+// A text box that the user types into and whose text is stored. Password boxes are left out:
+// their text is enciphered, and the message would show a character of it.
+bool isTypedText(const QLineEdit* e)
+{
+    return !e->isReadOnly() && e->isEnabled() && e->echoMode() == QLineEdit::Normal;
+}
+
 } // namespace
 
 QLineEdit* text(const char* objectName, int maxLength)
@@ -200,6 +224,44 @@ QString dateRefusal(const DateField* field)
     return QStringLiteral("The %1 field is not a date!").arg(captionOf(field));
 }
 
+QString textRefusal(QLineEdit* edit)
+{
+    const QString text = edit->text();
+    const qsizetype at = unstorableAt(text);
+    if (at < 0)
+        return QString();
+    edit->setSelection(int(at), text.at(at).isHighSurrogate() ? 2 : 1);
+    return Database::unstorable(text);
+}
+
+namespace {
+
+template <typename Box>
+QString multiLineRefusal(Box* box)
+{
+    const QString text = box->toPlainText();
+    const qsizetype at = unstorableAt(text);
+    if (at < 0)
+        return QString();
+    QTextCursor cursor = box->textCursor();
+    cursor.setPosition(int(at));
+    cursor.setPosition(int(at + (text.at(at).isHighSurrogate() ? 2 : 1)), QTextCursor::KeepAnchor);
+    box->setTextCursor(cursor);
+    return Database::unstorable(text);
+}
+
+} // namespace
+
+QString textRefusal(QPlainTextEdit* box)
+{
+    return multiLineRefusal(box);
+}
+
+QString textRefusal(QTextEdit* box)
+{
+    return multiLineRefusal(box);
+}
+
 bool checkFields(QWidget* dialog)
 {
     for (QWidget* w : dialog->findChildren<QWidget*>()) {
@@ -208,13 +270,19 @@ bool checkFields(QWidget* dialog)
             refusal = d->isReadOnly() || !d->isEnabled() ? QString() : dateRefusal(d);
         else if (auto* e = qobject_cast<QLineEdit*>(w); e && e->property(MinProperty).isValid())
             refusal = wholeRefusal(e);
+        else if (auto* e = qobject_cast<QLineEdit*>(w); e && isTypedText(e))
+            refusal = textRefusal(e);
+        else if (auto* p = qobject_cast<QPlainTextEdit*>(w); p && !p->isReadOnly())
+            refusal = textRefusal(p);
+        else if (auto* t = qobject_cast<QTextEdit*>(w); t && !t->isReadOnly())
+            refusal = textRefusal(t);
         if (refusal.isEmpty())
             continue;
         reveal(w);
         w->setFocus(Qt::OtherFocusReason);
         if (auto* d = qobject_cast<DateField*>(w))
             d->lineEdit()->selectAll();
-        else if (auto* e = qobject_cast<QLineEdit*>(w))
+        else if (auto* e = qobject_cast<QLineEdit*>(w); e && e->property(MinProperty).isValid())
             e->selectAll();
         Messages::warning(refusal);
         return false;

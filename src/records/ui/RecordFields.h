@@ -8,6 +8,8 @@
 
 class DateField;
 class QLineEdit;
+class QPlainTextEdit;
+class QTextEdit;
 
 // Small field helpers shared by the record dialogs.
 namespace RecordFields {
@@ -45,9 +47,16 @@ DateField* date(const char* objectName, const QString& caption, bool optional = 
 // The refusal for a date field, empty when it holds a date (or nothing, when optional).
 QString dateRefusal(const DateField* field);
 
-// Checks every whole-number box and date field of the dialog in turn. The first that cannot
-// be stored is refused with a warning naming it, shown (its tab made current) and focused;
-// then false, and the dialog stores nothing.
+// The refusal for a typed text holding a character the database cannot keep, empty when it
+// can keep them all; the character is selected in the box.
+QString textRefusal(QLineEdit* edit);
+QString textRefusal(QPlainTextEdit* box);
+QString textRefusal(QTextEdit* box);
+
+// Checks every whole-number box, date field and typed text of the dialog in turn. The first
+// that cannot be stored is refused with a warning naming it (or the character it cannot keep),
+// shown (its tab made current) and focused; then false, and the dialog stores nothing and
+// stays open with what was typed.
 bool checkFields(QWidget* dialog);
 
 // An amount or a percentage with up to two decimals, typed in the user's locale (the line

@@ -171,5 +171,7 @@ void TFNOwner::accept()
             return;
         }
     }
+    if (!RecordFields::checkFields(this))
+        return;
     QDialog::accept();
 }

@@ -88,5 +88,7 @@ void TVForm::accept()
         Messages::warning(message);
         return;
     }
+    if (!RecordFields::checkFields(this))
+        return;
     QDialog::accept();
 }

@@ -2,6 +2,7 @@
 #include "shell/ui/DialogButtons.h"
 
 #include "data/Database.h"
+#include "records/ui/RecordFields.h"
 #include "shell/Messages.h"
 #include "shell/Users.h"
 
@@ -106,5 +107,7 @@ void TFormWorkerEntry::accept()
         Messages::information(message);
         return;
     }
+    if (!RecordFields::checkFields(this))
+        return;
     QDialog::accept();
 }
