@@ -102,7 +102,7 @@ RentChange change(Database& db, const QString& table, const QString& column, con
 {
     const QString where = rows.where.isEmpty() ? QString() : QStringLiteral(" where ") + rows.where;
     auto sum = [&] {
-        QSqlQuery q = run(db, QStringLiteral("select count(*), sum(%1) from %2%3").arg(column, table, where),
+        QSqlQuery q = run(db, QStringLiteral("select count(%1), sum(%1) from %2%3").arg(column, table, where),
                           rows.binds);
         return q.next() ? std::pair{q.value(0).toInt(), Money::fromVariant(q.value(1))}
                         : std::pair{0, Money()};

@@ -101,6 +101,22 @@ private slots:
         QVERIFY(!t.db().inTransaction());
     }
 
+    // What is reported is what changed: a unit without a rent is neither counted nor given one.
+    void aRowWithoutARentIsLeftOutOfTheCount()
+    {
+        TestDb t;
+        Database& db = t.db();
+        addPortfolio(db);
+        db.exec("insert into apartments (APID, BID, SUITE) values (4, 2, '4')");
+        const RentAdjustment a{RentAdjustment::Scope::Building, 2, RentAdjustment::Kind::Amount,
+                               Money::fromCents(2500), RentAdjustment::Target::FutureRates};
+        const RentAdjustResult r = RentAdjust::adjust(db, a);
+        QCOMPARE(r.units.rows, 1);
+        QCOMPARE(r.units.before.toSql(), QStringLiteral("700.00"));
+        QCOMPARE(r.units.after.toSql(), QStringLiteral("725.00"));
+        QVERIFY(db.scalar("select RENT from apartments where APID = 4").isNull());
+    }
+
     // Refused: a scope without its record, more than two decimals, a rent taken below zero,
     // and a statement that fails half-way; nothing of any of them is kept.
     void refusedAndFailedAdjustmentsChangeNothing()
