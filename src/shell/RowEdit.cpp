@@ -26,7 +26,7 @@ bool finish(Dataset& t, const Fill& fill, const Store& store)
     }
 }
 
-bool run(Dataset& t, bool inserting, const Fill& fill)
+bool run(Dataset& t, bool inserting, const Fill& fill, const Store& store)
 {
     if (!inserting && t.isEmpty())
         return false;
@@ -41,7 +41,7 @@ bool run(Dataset& t, bool inserting, const Fill& fill)
         Messages::error(e.message());
         return false;
     }
-    return finish(t, fill);
+    return finish(t, fill, store);
 }
 
 } // namespace RowEdit

@@ -20,6 +20,6 @@ bool finish(Dataset& t, const Fill& fill, const Store& store = {});
 
 // Opens a new row (INSERTING) or the current one for editing, then finishes it as above.
 // Editing an empty table does nothing.
-bool run(Dataset& t, bool inserting, const Fill& fill);
+bool run(Dataset& t, bool inserting, const Fill& fill, const Store& store = {});
 
 } // namespace RowEdit

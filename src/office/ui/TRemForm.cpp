@@ -6,6 +6,7 @@
 #include "records/ui/RecordFields.h"
 #include "shell/AppState.h"
 #include "shell/Messages.h"
+#include "shell/RowEdit.h"
 #include "shell/SharedTables.h"
 #include "shell/ui/DateField.h"
 #include "shell/ui/DialogButtons.h"
@@ -137,27 +138,21 @@ bool TRemForm::addReminder(AppState& state, QWidget* parent, const Reminders::Du
                            const QVariant& date)
 {
     Dataset& r = *state.tables().Reminders;
-    try {
-        r.append();
-        r.setValue(QStringLiteral("TITLE"), draft.title);
-        r.setValue(QStringLiteral("DESCRIPTION"), draft.description);
-        TRForm dialog(parent);
-        dialog.load(r);
-        dialog.setDate(date);
-        if (Dialogs::exec(&dialog) != QDialog::Accepted) {
-            r.cancel();
-            return false;
-        }
-        dialog.store(r);
-        r.setValue(QStringLiteral("TDATE"), dialog.date());
-        Reminders::post(r);
-        return true;
-    } catch (const DbError& e) {
-        if (r.isEditing())
-            r.cancel();
-        Messages::error(e.message());
-        return false;
-    }
+    return RowEdit::run(
+        r, true,
+        [&] {
+            r.setValue(QStringLiteral("TITLE"), draft.title);
+            r.setValue(QStringLiteral("DESCRIPTION"), draft.description);
+            TRForm dialog(parent);
+            dialog.load(r);
+            dialog.setDate(date);
+            if (Dialogs::exec(&dialog) != QDialog::Accepted)
+                return false;
+            dialog.store(r);
+            r.setValue(QStringLiteral("TDATE"), dialog.date());
+            return true;
+        },
+        [&r] { Reminders::post(r); });
 }
 
 void TRemForm::newReminder()
@@ -168,25 +163,19 @@ void TRemForm::newReminder()
 void TRemForm::editReminder()
 {
     Dataset& r = m_list->table();
-    if (r.isEmpty())
-        return;
-    try {
-        r.edit();
-        TRForm dialog(this);
-        dialog.load(r);
-        dialog.setDate(r.value(QStringLiteral("TDATE")));
-        if (Dialogs::exec(&dialog) != QDialog::Accepted) {
-            r.cancel();
-            return;
-        }
-        dialog.store(r);
-        r.setValue(QStringLiteral("TDATE"), dialog.date());
-        Reminders::post(r);
-    } catch (const DbError& e) {
-        if (r.isEditing())
-            r.cancel();
-        Messages::error(e.message());
-    }
+    RowEdit::run(
+        r, false,
+        [&] {
+            TRForm dialog(this);
+            dialog.load(r);
+            dialog.setDate(r.value(QStringLiteral("TDATE")));
+            if (Dialogs::exec(&dialog) != QDialog::Accepted)
+                return false;
+            dialog.store(r);
+            r.setValue(QStringLiteral("TDATE"), dialog.date());
+            return true;
+        },
+        [&r] { Reminders::post(r); });
 }
 
 void TRemForm::deleteReminder()
