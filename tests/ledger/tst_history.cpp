@@ -265,6 +265,28 @@ private slots:
                  Money::fromCents(50000));
     }
 
+    // The caret starts in the percentage; typing into a box chooses its kind, and choosing a
+    // kind moves the caret to its box.
+    void adjustRentalRateKeepsTheKindWithItsBox()
+    {
+        ShellFixture f(false);
+        TMain& main = f.start();
+        f.dialogs.then([&](QDialog* d) {
+            auto* percent = child<QLineEdit>(d, "percentEdit");
+            auto* amount = child<QLineEdit>(d, "amountEdit");
+            QCOMPARE(d->focusWidget(), percent);
+            QTest::keyClicks(amount, QStringLiteral("25"));
+            QVERIFY(child<QRadioButton>(d, "amountButton")->isChecked());
+            child<QRadioButton>(d, "percentButton")->click();
+            QCOMPARE(d->focusWidget(), percent);
+            QTest::keyClicks(amount, QStringLiteral("0"));
+            QVERIFY(child<QRadioButton>(d, "amountButton")->isChecked());
+            click(d, "cancelButton");
+        });
+        main.command(QStringLiteral("adjustRent"))->trigger();
+        QVERIFY(f.dialogs.done());
+    }
+
     void adjustRentalRateNeedsTheApartmentsRight()
     {
         ShellFixture f(true);

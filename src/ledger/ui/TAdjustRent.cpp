@@ -71,6 +71,12 @@ TAdjustRent::TAdjustRent(AppState& state, QWidget* parent) : QDialog(parent), m_
     m_percentChoice->setChecked(true);
     m_percent = RecordFields::amount("percentEdit");
     m_amount = RecordFields::amount("amountEdit");
+    // Typing into a box chooses its kind of increase, and choosing a kind puts the caret in
+    // its box: what is typed is always what OK reads.
+    for (auto [choice, box] : {std::pair{m_percentChoice, m_percent}, std::pair{m_amountChoice, m_amount}}) {
+        connect(box, &QLineEdit::textEdited, choice, [choice] { choice->setChecked(true); });
+        connect(choice, &QRadioButton::clicked, box, [box] { box->setFocus(Qt::OtherFocusReason); });
+    }
     auto* kindBox = new QGroupBox(QStringLiteral("Type of Increase"));
     auto* kindLayout = new QGridLayout(kindBox);
     kindLayout->addWidget(m_percentChoice, 0, 0);
@@ -96,6 +102,7 @@ TAdjustRent::TAdjustRent(AppState& state, QWidget* parent) : QDialog(parent), m_
     layout->addWidget(selectionBox);
     layout->addWidget(kindBox);
     layout->addWidget(okCancelButtons(this));
+    m_percent->setFocus(Qt::OtherFocusReason);
 }
 
 RentAdjustment::Scope TAdjustRent::scope() const
