@@ -2,6 +2,7 @@
 #include "cashbook/ui/TCcardForm.h"
 #include "data/Dataset.h"
 #include "ledger/ui/TFormOT.h"
+#include "ledger/ui/TRecurForm.h"
 #include "shell/SharedTables.h"
 #include "shell/ui/ListWindow.h"
 #include "shell/ui/TMain.h"
@@ -14,6 +15,7 @@
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTest>
+#include <memory>
 
 namespace {
 
@@ -100,26 +102,56 @@ private slots:
         QVERIFY(!q.next());
     }
 
-    // The one-time charge dialog lists the category names once each and makes a new one
-    // through the categories window, which then becomes the chosen type.
-    void oneTimeChargeTypes()
+    // The type boxes of the one-time and the recurring charge dialogs list the category names
+    // once each; "New..." opens the categories window, and a category made there becomes the
+    // type. Closing the window without one keeps the type, even one that is no longer a
+    // category's name.
+    void chargeTypes_data()
     {
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<QString>("made");
+        QTest::addColumn<QString>("type");
+        QTest::newRow("one-time, made") << "one-time" << "Key Replacement" << "Key Replacement";
+        QTest::newRow("recurring, made") << "recurring" << "Key Replacement" << "Key Replacement";
+        QTest::newRow("recurring, none made keeps an old type") << "recurring" << "" << "Old Fee";
+    }
+
+    void chargeTypes()
+    {
+        QFETCH(QString, dialog);
+        QFETCH(QString, made);
+        QFETCH(QString, type);
         ShellFixture f(false);
         TMain& main = f.start();
         f.state.db.exec(QStringLiteral("insert into categories (CATID, NAME, TYPE) values (gen_id(GEN_CATEGORIES_ID, 1), 'Rent', 1)"));
-        TFormOT dialog(f.state, &main);
-        QStringList types;
-        for (int i = 0; i < dialog.typeBox()->count(); ++i)
-            types << dialog.typeBox()->itemText(i);
-        QCOMPARE(types.count(QStringLiteral("Rent")), 1);
-        f.dialogs.then([&f](QDialog* d) {
-            f.dialogs.then(category(QStringLiteral("Key Replacement"), false));
-            click(d, "newButton");
-            click(d, "closeButton");
+        std::unique_ptr<QDialog> d;
+        QComboBox* types = nullptr;
+        if (dialog == QLatin1String("one-time")) {
+            auto* ot = new TFormOT(f.state, &main);
+            types = ot->typeBox();
+            d.reset(ot);
+        } else {
+            auto* recur = new TRecurForm(f.state, &main);
+            RecurringCharges::Values v;
+            v.type = QStringLiteral("Old Fee");
+            recur->setValues(v);
+            types = recur->typeBox();
+            d.reset(recur);
+        }
+        QStringList listed;
+        for (int i = 0; i < types->count(); ++i)
+            listed << types->itemText(i);
+        QCOMPARE(listed.count(QStringLiteral("Rent")), 1);
+        f.dialogs.then([&f, made](QDialog* window) {
+            if (!made.isEmpty()) {
+                f.dialogs.then(category(made, false));
+                click(window, "newButton");
+            }
+            click(window, "closeButton");
         });
-        click(&dialog, "newTypeButton");
+        click(d.get(), "newTypeButton");
         QVERIFY(f.dialogs.done());
-        QCOMPARE(dialog.typeBox()->currentText(), QStringLiteral("Key Replacement"));
+        QCOMPARE(types->currentText(), type);
     }
 
     void categoriesNeedTheCashbookRight()

@@ -544,7 +544,7 @@ private slots:
         QVERIFY(w->selectUnit(12));
         u.f.dialogs.then([](QDialog* d) {
             QCOMPARE(d->windowTitle(), QStringLiteral("Recurring charges"));
-            QVERIFY(!child<QPushButton>(d, "newTypeButton")->isEnabled());
+            QVERIFY(child<QPushButton>(d, "newTypeButton")->isEnabled());
             QCOMPARE(child<DateField>(d, "startDateEdit")->date(), Today);
             QCOMPARE(child<DateField>(d, "endDateEdit")->date(), Today);
             auto* types = child<QComboBox>(d, "typeBox");

@@ -195,7 +195,7 @@ private slots:
         dialogs.emplace_back(new TVehicleForm);
         dialogs.emplace_back(new TPetForm);
         dialogs.emplace_back(new TOccupantForm);
-        dialogs.emplace_back(new TRecurForm(db));
+        dialogs.emplace_back(new TRecurForm(f.state));
         dialogs.emplace_back(new TFreqForm(f.state));
         dialogs.emplace_back(new TFreqProp);
         dialogs.emplace_back(new TLeaseForm(f.state));
@@ -396,7 +396,7 @@ private slots:
         else if (dialog == "occupant")
             d.reset(new TOccupantForm);
         else if (dialog == "recurring")
-            d.reset(new TRecurForm(db));
+            d.reset(new TRecurForm(f.state));
         else if (dialog == "frequency")
             d.reset(new TFreqProp);
         else if (dialog == "user")

@@ -28,13 +28,8 @@ public:
 
     // Takes the typed amount over, then refuses one that is not an amount above 0.
     void accept() override;
-    // "&New...": the categories window, then the list of types again with the new one chosen.
-    void newType();
 
 private:
-    void fillTypes(const QString& select);
-
-    AppState& m_state;
     QComboBox* m_type;
     QLineEdit* m_amount;
     DateField* m_date;

@@ -1,5 +1,6 @@
 #include "ledger/ui/TRecurForm.h"
 
+#include "cashbook/ui/CategoryTypes.h"
 #include "records/ui/RecordFields.h"
 #include "shell/ui/DateField.h"
 #include "shell/ui/DialogButtons.h"
@@ -7,6 +8,7 @@
 #include "data/Clock.h"
 #include "data/Database.h"
 #include "data/Money.h"
+#include "shell/AppState.h"
 #include "shell/Messages.h"
 
 #include <QComboBox>
@@ -19,8 +21,9 @@
 #include <QSqlQuery>
 #include <QVBoxLayout>
 
-TRecurForm::TRecurForm(Database& db, QWidget* parent) : QDialog(parent)
+TRecurForm::TRecurForm(AppState& state, QWidget* parent) : QDialog(parent)
 {
+    Database& db = state.db;
     setObjectName(QStringLiteral("TRecurForm"));
     setWindowTitle(QStringLiteral("Recurring charges"));
 
@@ -28,10 +31,8 @@ TRecurForm::TRecurForm(Database& db, QWidget* parent) : QDialog(parent)
     m_type->setObjectName(QStringLiteral("typeBox"));
     m_freq = new QComboBox;
     m_freq->setObjectName(QStringLiteral("frequencyBox"));
+    CategoryTypes::fill(db, m_type, QString());
     try {
-        QSqlQuery c = db.select(QStringLiteral("select name from categories order by name"));
-        while (c.next())
-            m_type->addItem(c.value(0).toString());
         QSqlQuery f =
             db.select(QStringLiteral("select freqid, name from frequency order by freqid"));
         while (f.next())
@@ -39,13 +40,9 @@ TRecurForm::TRecurForm(Database& db, QWidget* parent) : QDialog(parent)
     } catch (const DbError& e) {
         Messages::error(e.message());
     }
-    m_newType = new QPushButton(QStringLiteral("&New..."));
-    m_newType->setObjectName(QStringLiteral("newTypeButton"));
-    // The categories window is not built yet.
-    m_newType->setEnabled(false);
     auto* typeRow = new QHBoxLayout;
     typeRow->addWidget(m_type, 1);
-    typeRow->addWidget(m_newType);
+    typeRow->addWidget(CategoryTypes::newButton(state, m_type, this));
 
     m_amount = RecordFields::unsignedAmount("amountEdit");
     m_lateFee = RecordFields::unsignedAmount("lateFeeEdit");

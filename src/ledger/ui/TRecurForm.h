@@ -4,18 +4,17 @@
 
 #include <QDialog>
 
-class Database;
+class AppState;
 class QComboBox;
 class DateField;
 class QLineEdit;
-class QPushButton;
 
 // "Recurring charges": one recurring charge of a unit.
 class TRecurForm : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TRecurForm(Database& db, QWidget* parent = nullptr);
+    explicit TRecurForm(AppState& state, QWidget* parent = nullptr);
 
     void setValues(const RecurringCharges::Values& v);
     // The values as typed; amounts that do not read as money count as 0 (accept() refuses them).
@@ -39,5 +38,4 @@ private:
     QComboBox* m_freq;
     DateField* m_start;
     DateField* m_end;
-    QPushButton* m_newType;
 };

@@ -771,7 +771,7 @@ void TFApart::addRecurringCharge()
             Messages::warning(QStringLiteral("No tenant has been assigned to this apartment!"));
             return;
         }
-        TRecurForm dialog(m_state.db, this);
+        TRecurForm dialog(m_state, this);
         RecurringCharges::Values v;
         v.freq = 0; // no frequency chosen yet
         v.startDate = Clock::today();
@@ -798,7 +798,7 @@ void TFApart::editRecurringCharge()
         return;
     try {
         const int recId = recurs.asInt(QStringLiteral("RECID"));
-        TRecurForm dialog(m_state.db, this);
+        TRecurForm dialog(m_state, this);
         dialog.setValues(currentCharge(recurs));
         if (Dialogs::exec(&dialog) != QDialog::Accepted)
             return;
