@@ -134,18 +134,23 @@ void TRemForm::showEvent(QShowEvent* event)
     }
 }
 
-bool TRemForm::addReminder(AppState& state, QWidget* parent, const Reminders::Due& draft,
-                           const QVariant& date)
+namespace {
+
+// The reminder dialog on a new reminder (with DRAFT's text and DATE) or on the current one;
+// stored on OK.
+bool storeThroughDialog(Dataset& r, QWidget* parent, bool inserting, const Reminders::Due& draft,
+                        const QVariant& date)
 {
-    Dataset& r = *state.tables().Reminders;
     return RowEdit::run(
-        r, true,
+        r, inserting,
         [&] {
-            r.setValue(QStringLiteral("TITLE"), draft.title);
-            r.setValue(QStringLiteral("DESCRIPTION"), draft.description);
+            if (inserting) {
+                r.setValue(QStringLiteral("TITLE"), draft.title);
+                r.setValue(QStringLiteral("DESCRIPTION"), draft.description);
+            }
             TRForm dialog(parent);
             dialog.load(r);
-            dialog.setDate(date);
+            dialog.setDate(inserting ? date : r.value(QStringLiteral("TDATE")));
             if (Dialogs::exec(&dialog) != QDialog::Accepted)
                 return false;
             dialog.store(r);
@@ -153,6 +158,14 @@ bool TRemForm::addReminder(AppState& state, QWidget* parent, const Reminders::Du
             return true;
         },
         [&r] { Reminders::post(r); });
+}
+
+} // namespace
+
+bool TRemForm::addReminder(AppState& state, QWidget* parent, const Reminders::Due& draft,
+                           const QVariant& date)
+{
+    return storeThroughDialog(*state.tables().Reminders, parent, true, draft, date);
 }
 
 void TRemForm::newReminder()
@@ -162,20 +175,7 @@ void TRemForm::newReminder()
 
 void TRemForm::editReminder()
 {
-    Dataset& r = m_list->table();
-    RowEdit::run(
-        r, false,
-        [&] {
-            TRForm dialog(this);
-            dialog.load(r);
-            dialog.setDate(r.value(QStringLiteral("TDATE")));
-            if (Dialogs::exec(&dialog) != QDialog::Accepted)
-                return false;
-            dialog.store(r);
-            r.setValue(QStringLiteral("TDATE"), dialog.date());
-            return true;
-        },
-        [&r] { Reminders::post(r); });
+    storeThroughDialog(m_list->table(), this, false, {}, QVariant());
 }
 
 void TRemForm::deleteReminder()
