@@ -5,6 +5,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <ibase.h>
+#include <pthread.h>
 #include <unistd.h>
 
 namespace {
@@ -45,6 +46,13 @@ namespace StopSignals {
 
 void install()
 {
+    // Held back until ours are in place: one that came while the client's handlers were the
+    // ones in force would be taken for the client's and never seen as ours.
+    sigset_t stops, before;
+    sigemptyset(&stops);
+    sigaddset(&stops, SIGTERM);
+    sigaddset(&stops, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &stops, &before);
     static bool once = false;
     if (!once) {
         once = true;
@@ -67,6 +75,7 @@ void install()
     action.sa_flags = SA_RESTART;
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 
 bool requested()

@@ -23,7 +23,11 @@ namespace {
 // True once the process holds PATH open (its database is connected).
 bool holdsOpen(qint64 pid, const QString& path)
 {
+    // Not before the file exists; and a descriptor closed while the list is read has no
+    // target, which must not pass for the file's.
     const QString wanted = QFileInfo(path).canonicalFilePath();
+    if (wanted.isEmpty())
+        return false;
     const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
     for (const QFileInfo& fd : fds.entryInfoList(QDir::System | QDir::Files | QDir::NoDotAndDotDot))
         if (fd.symLinkTarget() == wanted)
