@@ -1,4 +1,5 @@
-// keystead-bench FIXTURES_DIR [--runs N] [--only startup|charges|screens|shared|posting|report|payment|maintenance|cashbook|history]
+// keystead-bench FIXTURES_DIR [--runs N] [--only
+// startup|charges|screens|shared|posting|report|payment|maintenance|cashbook|history]
 //   Measures every figure on the generated portfolios in FIXTURES_DIR (small.fdb, large.fdb),
 //   prints one line per figure and the same as JSON.
 // keystead-bench windows DATA.FDB
@@ -29,8 +30,8 @@
 #include "ledger/ui/TChargeForm.h"
 #include "ledger/ui/TTHForm.h"
 #include "records/Agreements.h"
-#include "records/ui/Pickers.h"
 #include "records/Equipment.h"
+#include "records/ui/Pickers.h"
 #include "records/ui/TEquipForm.h"
 #include "records/ui/TFApart.h"
 #include "reports/ReportCanvas.h"
@@ -55,17 +56,17 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHeaderView>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QHeaderView>
 #include <QKeyEvent>
-#include <QPaintEvent>
 #include <QLabel>
-#include <QPushButton>
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QPdfWriter>
 #include <QProcess>
+#include <QPushButton>
 #include <QSettings>
 #include <QSqlQuery>
 #include <QTableView>
@@ -161,13 +162,15 @@ double msSince(const QElapsedTimer& t)
 // The building with the most units, and that building's units that have an agreement.
 QList<int> unitsWithAgreements(Database& db, int* building)
 {
-    *building = db.scalar(QStringLiteral(
-                              "select first 1 bid from apartments group by bid order by count(*) desc"))
-                    .toInt();
+    *building =
+        db.scalar(QStringLiteral(
+                      "select first 1 bid from apartments group by bid order by count(*) desc"))
+            .toInt();
     QList<int> units;
-    QSqlQuery q = db.select(QStringLiteral("select apid from apartments where bid = %1 and agreeid > 0 "
-                                           "and tid > 0 order by apid")
-                                .arg(*building));
+    QSqlQuery q =
+        db.select(QStringLiteral("select apid from apartments where bid = %1 and agreeid > 0 "
+                                 "and tid > 0 order by apid")
+                      .arg(*building));
     while (q.next())
         units << q.value(0).toInt();
     return units;
@@ -259,8 +262,8 @@ int runWindows(const QString& file)
     Started p;
     if (!p.start(QFileInfo(file).absolutePath()))
         return 1;
-    for (const char* key : {"owners", "buildings", "apartments", "tenants", "equipment", "vendors",
-                            "cashbook"}) {
+    for (const char* key :
+         {"owners", "buildings", "apartments", "tenants", "equipment", "vendors", "cashbook"}) {
         QAction* a = p.window->command(QLatin1String(key));
         if (a && a->isEnabled())
             a->trigger();
@@ -347,9 +350,10 @@ void measureStartup(const QString& program, const QString& fixture, const QStrin
             if (line.startsWith(QLatin1String("peak-rss-kb ")))
                 rss.push_back(line.mid(12).toDouble() / 1024.0);
     }
-    const QString mode = userControl ? QStringLiteral("user control on") : QStringLiteral("user control off");
-    figures.append({QStringLiteral("start-up to idle window, %1, %2").arg(size, mode), median(times),
-                    QStringLiteral("ms"), 1500});
+    const QString mode =
+        userControl ? QStringLiteral("user control on") : QStringLiteral("user control off");
+    figures.append({QStringLiteral("start-up to idle window, %1, %2").arg(size, mode),
+                    median(times), QStringLiteral("ms"), 1500});
     if (size == QLatin1String("large") && userControl)
         figures.append({QStringLiteral("peak memory after start-up, large"), median(rss),
                         QStringLiteral("MB"), 300});
@@ -380,25 +384,32 @@ void measurePosting(const QString& fixture, int runs, QList<Figure>& figures)
         };
         std::vector<Row> rows;
         {
-            QSqlQuery q = db.select(QStringLiteral(
-                "select tid, apid, type, fordate, amt, latefeeflat, perday from charges where fordate > '") +
-                FixtureToday.toString(Qt::ISODate) + QStringLiteral("'"));
+            QSqlQuery q =
+                db.select(QStringLiteral("select tid, apid, type, fordate, amt, latefeeflat, "
+                                         "perday from charges where fordate > '") +
+                          FixtureToday.toString(Qt::ISODate) + QStringLiteral("'"));
             while (q.next())
-                rows.push_back({q.value(0), q.value(1), q.value(2), q.value(3), q.value(4), q.value(5), q.value(6)});
+                rows.push_back({q.value(0), q.value(1), q.value(2), q.value(3), q.value(4),
+                                q.value(5), q.value(6)});
         }
         db.Disconnect();
         // Into a fresh copy, so both runs start from the same file and a cold cache.
         const QString rawCopy = copyFixture(fixture, dir);
         if (!db.Connect(rawCopy))
             return;
-        const int firstKey = db.scalar(QStringLiteral("select gen_id(gen_charges_id, %1) from rdb$database")
-                                           .arg(rows.size())).toInt() - int(rows.size()) + 1;
+        const int firstKey =
+            db.scalar(QStringLiteral("select gen_id(gen_charges_id, %1) from rdb$database")
+                          .arg(rows.size()))
+                .toInt() -
+            int(rows.size()) + 1;
         timer.restart();
         {
             Transaction t(db);
-            QSqlQuery insert = db.prepare(QStringLiteral(
-                "insert into charges (CHID, TID, APID, TYPE, FORDATE, AMT, ORIGAMOUNT, LATEFEEFLAT, "
-                "PERDAY, APPLIED, PAID, LFD, MEMO) values (?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, 0, '')"));
+            QSqlQuery insert =
+                db.prepare(QStringLiteral("insert into charges (CHID, TID, APID, TYPE, FORDATE, "
+                                          "AMT, ORIGAMOUNT, LATEFEEFLAT, "
+                                          "PERDAY, APPLIED, PAID, LFD, MEMO) values (?, ?, ?, ?, "
+                                          "?, ?, ?, ?, ?, 0, 0, 0, '')"));
             int key = firstKey;
             for (const Row& r : rows) {
                 insert.bindValue(0, key++);
@@ -886,7 +897,8 @@ int runPayment(const QString& file)
         db.scalar(QStringLiteral("select ID from tenants where TID = %1").arg(tid)).toString();
     QElapsedTimer timer;
     double openMs = -1, confirmMs = -1;
-    int history = db.scalar(QStringLiteral("select count(*) from charges where tid = %1").arg(tid)).toInt();
+    int history =
+        db.scalar(QStringLiteral("select count(*) from charges where tid = %1").arg(tid)).toInt();
     Dialogs::setHandler([&](QDialog* d) {
         if (auto* picker = qobject_cast<TSelTen*>(d)) {
             picker->searchEdit()->setText(code);
@@ -907,8 +919,8 @@ int runPayment(const QString& file)
         QAbstractItemModel* m = form->chargesGrid()->model();
         Money total;
         for (int row = 0; row < 2; ++row) {
-            const Money owed = Dataset::toMoney(
-                p.state.tables().Charges->valueAt(row, QStringLiteral("AMT")));
+            const Money owed =
+                Dataset::toMoney(p.state.tables().Charges->valueAt(row, QStringLiteral("AMT")));
             m->setData(m->index(row, TChargeForm::Paying), owed.roundedToCents().toSql());
             QCoreApplication::processEvents();
             QCoreApplication::processEvents();
@@ -930,8 +942,8 @@ int runPayment(const QString& file)
                                    .arg(SqlDate(FixtureToday)))
                          .toInt();
     out << "tenant " << tid << " with " << history << " charges; payment lines written " << paid
-        << "\nopen-ms " << openMs << "\nconfirm-ms " << confirmMs << "\npeak-rss-kb "
-        << peakRssKb() << '\n';
+        << "\nopen-ms " << openMs << "\nconfirm-ms " << confirmMs << "\npeak-rss-kb " << peakRssKb()
+        << '\n';
     out.flush();
     return paid == 2 && openMs >= 0 ? 0 : 1;
 }
@@ -949,9 +961,10 @@ void measureMaintenance(const QString& fixture, int runs, QList<Figure>& figures
         return;
     TMain& window = *p.window;
     Database& db = p.state.db;
-    const int apId = db.scalar(QStringLiteral(
-                                   "select first 1 apid from maintenance group by apid order by count(*) desc"))
-                         .toInt();
+    const int apId =
+        db.scalar(QStringLiteral(
+                      "select first 1 apid from maintenance group by apid order by count(*) desc"))
+            .toInt();
     const int building =
         db.scalar(QStringLiteral("select bid from apartments where apid = %1").arg(apId)).toInt();
     TFApart* units = unitsWindowOn(window, p.state, building, apId);
@@ -1002,7 +1015,8 @@ void measureMaintenance(const QString& fixture, int runs, QList<Figure>& figures
                     QStringLiteral("ms"), 50});
 }
 
-void measurePayment(const QString& program, const QString& fixture, int runs, QList<Figure>& figures)
+void measurePayment(const QString& program, const QString& fixture, int runs,
+                    QList<Figure>& figures)
 {
     QTemporaryDir dir;
     std::vector<double> open, confirm, rss;
@@ -1148,7 +1162,9 @@ int runCashbook(const QString& file)
         Dataset& book = list->table();
         timer.start();
         double ms = -1;
-        for (int i = 0; i < 5 && (book.canFetchMore() || book.currentIndex() != book.rowsAvailable() - 1); ++i) {
+        for (int i = 0;
+             i < 5 && (book.canFetchMore() || book.currentIndex() != book.rowsAvailable() - 1);
+             ++i) {
             paints.arm(QStringLiteral("grid"), timer);
             QKeyEvent press(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
             QCoreApplication::sendEvent(grid, &press);
@@ -1167,7 +1183,9 @@ int runCashbook(const QString& file)
     // Storing: a new expense dated today, then its amount changed, each through the dialog,
     // until the totals and the row are on screen.
     const QString repairs =
-        db.scalar(QStringLiteral("select first 1 name from categories where type = 0 order by catid")).toString();
+        db.scalar(
+              QStringLiteral("select first 1 name from categories where type = 0 order by catid"))
+            .toString();
     double storeMs = -1, editMs = -1;
     Dialogs::setHandler([&](QDialog* d) {
         auto* entry = qobject_cast<TCashProp*>(d);
@@ -1179,7 +1197,8 @@ int runCashbook(const QString& file)
             entry->descriptionEdit()->setText(QStringLiteral("Gutters cleaned"));
             entry->categoryBox()->setCurrentIndex(entry->categoryBox()->findText(repairs));
         }
-        entry->amountEdit()->setText(storeMs < 0 ? QStringLiteral("145.00") : QStringLiteral("150.00"));
+        entry->amountEdit()->setText(storeMs < 0 ? QStringLiteral("145.00")
+                                                 : QStringLiteral("150.00"));
         timer.start();
         d->accept();
     });
@@ -1194,11 +1213,11 @@ int runCashbook(const QString& file)
 
     out << "book of " << list->table().rowCount() << " entries; last row " << lastRow
         << "; total expense " << totalsBefore << " -> " << totalsAfter << " -> "
-        << form->totalExpenseLabel()->text() << "\nopen-ms " << openMs << "\ntotals-ms "
-        << totalsMs << "\nsearch-common-ms " << searchCommon << "\nsearch-some-ms " << searchSome
+        << form->totalExpenseLabel()->text() << "\nopen-ms " << openMs << "\ntotals-ms " << totalsMs
+        << "\nsearch-common-ms " << searchCommon << "\nsearch-some-ms " << searchSome
         << "\nsearch-one-ms " << searchOne << "\nend-ms " << endMs << "\nsearch-end-ms "
-        << searchEndMs << "\nstore-ms " << storeMs
-        << "\nedit-ms " << editMs << "\npeak-rss-kb " << peakRssKb() << '\n';
+        << searchEndMs << "\nstore-ms " << storeMs << "\nedit-ms " << editMs << "\npeak-rss-kb "
+        << peakRssKb() << '\n';
     out.flush();
     return 0;
 }
@@ -1270,11 +1289,13 @@ QHash<QString, std::vector<double>> runChild(const QString& program, const QStri
     return values;
 }
 
-void measureCashbook(const QString& program, const QString& fixture, int runs, QList<Figure>& figures)
+void measureCashbook(const QString& program, const QString& fixture, int runs,
+                     QList<Figure>& figures)
 {
     auto v = runChild(program, QStringLiteral("cashbook"), fixture, runs);
     auto figure = [&](const char* key, const char* name, const char* unit, double budget) {
-        figures.append({QLatin1String(name), median(v.value(QLatin1String(key))), QLatin1String(unit), budget});
+        figures.append({QLatin1String(name), median(v.value(QLatin1String(key))),
+                        QLatin1String(unit), budget});
     };
     figure("open-ms", "cashbook window, command to first rows shown, large", "ms", 300);
     figure("totals-ms", "cashbook window, command to totals shown, large", "ms", 0);
@@ -1288,7 +1309,8 @@ void measureCashbook(const QString& program, const QString& fixture, int runs, Q
     figure("peak-rss-kb", "peak memory, cashbook scrolled to the end, large", "MB", 300);
 }
 
-void measureHistory(const QString& program, const QString& fixture, int runs, QList<Figure>& figures)
+void measureHistory(const QString& program, const QString& fixture, int runs,
+                    QList<Figure>& figures)
 {
     auto v = runChild(program, QStringLiteral("history"), fixture, runs);
     figures.append({QStringLiteral("payment history, ten years of payments, to shown"),
@@ -1297,12 +1319,14 @@ void measureHistory(const QString& program, const QString& fixture, int runs, QL
 
 int runAll(const QString& program, const QString& fixtures, int runs, const QString& only)
 {
-    auto wanted = [&only](const char* part) { return only.isEmpty() || only == QLatin1String(part); };
+    auto wanted = [&only](const char* part) {
+        return only.isEmpty() || only == QLatin1String(part);
+    };
     QList<Figure> figures;
     const QString small = fixtures + QStringLiteral("/small.fdb");
     const QString large = fixtures + QStringLiteral("/large.fdb");
-    for (const auto& [name, file] : {std::pair{QStringLiteral("small"), small},
-                                     std::pair{QStringLiteral("large"), large}}) {
+    for (const auto& [name, file] :
+         {std::pair{QStringLiteral("small"), small}, std::pair{QStringLiteral("large"), large}}) {
         if (!QFile::exists(file)) {
             out << "missing fixture " << file << '\n';
             return 1;
@@ -1339,13 +1363,17 @@ int runAll(const QString& program, const QString& fixtures, int runs, const QStr
                    .arg(f.unit)
                    .arg(f.lowerIsBetter ? QStringLiteral("<=") : QStringLiteral(">="))
                    .arg(f.budget)
-                   .arg(f.budget == 0 ? QStringLiteral("info") : f.pass() ? QStringLiteral("pass") : QStringLiteral("FAIL"));
+                   .arg(f.budget == 0 ? QStringLiteral("info")
+                        : f.pass()    ? QStringLiteral("pass")
+                                      : QStringLiteral("FAIL"));
         QJsonObject o;
         o[QStringLiteral("name")] = f.name;
         o[QStringLiteral("value")] = f.value;
         o[QStringLiteral("unit")] = f.unit;
         o[QStringLiteral("budget")] = f.budget;
-        o[QStringLiteral("result")] = f.budget == 0 ? QStringLiteral("info") : f.pass() ? QStringLiteral("pass") : QStringLiteral("fail");
+        o[QStringLiteral("result")] = f.budget == 0 ? QStringLiteral("info")
+                                      : f.pass()    ? QStringLiteral("pass")
+                                                    : QStringLiteral("fail");
         json.append(o);
     }
     out << '\n' << QJsonDocument(json).toJson(QJsonDocument::Indented);
@@ -1373,7 +1401,8 @@ int main(int argc, char** argv)
         return runHistory(args.at(2));
     if (args.size() < 2) {
         out << "Usage: keystead-bench FIXTURES_DIR [--runs N] [--only "
-               "startup|charges|screens|shared|posting|report|payment|maintenance|cashbook|history]\n";
+               "startup|charges|screens|shared|posting|report|payment|maintenance|cashbook|history]"
+               "\n";
         return 2;
     }
     int runs = 3;

@@ -37,14 +37,13 @@ QString plural(int n, const char* one, const char* many)
 int cmdVoid(const QStringList& args, QTextStream& out, QTextStream& err)
 {
     const char* usage = "Usage: keystead-admin void PATH --trans N [--keep-cashbook]\n";
-    const auto parsed =
-        parseAdminArgs(args, {{QStringLiteral("--trans")}, {QStringLiteral("--keep-cashbook")}}, err);
+    const auto parsed = parseAdminArgs(
+        args, {{QStringLiteral("--trans")}, {QStringLiteral("--keep-cashbook")}}, err);
     if (parsed && !parsed->options.contains(QStringLiteral("--trans")))
         err << "keystead-admin: --trans is missing\n";
-    const std::optional<int> transId =
-        parsed && parsed->options.contains(QStringLiteral("--trans"))
-            ? number(*parsed, QStringLiteral("--trans"), err)
-            : std::nullopt;
+    const std::optional<int> transId = parsed && parsed->options.contains(QStringLiteral("--trans"))
+                                           ? number(*parsed, QStringLiteral("--trans"), err)
+                                           : std::nullopt;
     if (!transId) {
         err << usage;
         return 2;
@@ -182,7 +181,8 @@ int cmdAdjustRent(const QStringList& args, QTextStream& out, QTextStream& err)
             }
         }
         const RentAdjustResult r = RentAdjust::adjust(db, adj);
-        const QString scope = adj.scope == RentAdjustment::Scope::AllUnits ? QStringLiteral("all units")
+        const QString scope = adj.scope == RentAdjustment::Scope::AllUnits
+                                  ? QStringLiteral("all units")
                               : adj.scope == RentAdjustment::Scope::Building
                                   ? QStringLiteral("the units of building %1").arg(adj.id)
                               : adj.scope == RentAdjustment::Scope::Unit

@@ -84,15 +84,14 @@ int cmdGenerate(const QStringList& args, QTextStream& out, QTextStream& err)
             // Half a portfolio measures nothing.
             db.Disconnect();
             QFile::remove(path);
-            err << "keystead-admin: stopped by "
-                << StopSignals::name(StopSignals::signalNumber()) << "; the unfinished " << path
-                << " was removed.\n";
+            err << "keystead-admin: stopped by " << StopSignals::name(StopSignals::signalNumber())
+                << "; the unfinished " << path << " was removed.\n";
             return stoppedStatus();
         }
     }
     out << "Generated " << path << " (" << sizeName << ", seed " << seed << ", today "
-        << Clock::today().toString(Qt::ISODate) << ") in " << timer.elapsed() / 1000.0 << " s: "
-        << counts.agreements << " agreements, " << counts.charges << " charges, " << counts.payments
-        << " payments, " << counts.openCharges << " charges open\n";
+        << Clock::today().toString(Qt::ISODate) << ") in " << timer.elapsed() / 1000.0
+        << " s: " << counts.agreements << " agreements, " << counts.charges << " charges, "
+        << counts.payments << " payments, " << counts.openCharges << " charges open\n";
     return 0;
 }

@@ -8,8 +8,8 @@
 #include "ledger/Payment.h"
 
 #include <QHash>
-#include <QLocale>
 #include <QList>
+#include <QLocale>
 #include <QPair>
 #include <optional>
 
@@ -53,7 +53,8 @@ bool amountOption(const AdminArgs& a, const QString& option, Money* amount, QTex
     if (!a.options.contains(option))
         return true;
     QString error;
-    const std::optional<Money> m = Payment::readAmount(a.options.value(option), QLocale::c(), &error);
+    const std::optional<Money> m =
+        Payment::readAmount(a.options.value(option), QLocale::c(), &error);
     if (!m) {
         err << "keystead-admin: " << option << ": " << error << '\n';
         return false;
@@ -74,8 +75,7 @@ std::optional<PaymentUnit> unitFor(Database& db, const QString& path, int tid, Q
         return std::nullopt;
     const std::optional<PaymentUnit> unit = PaymentUnit::ofTenant(db, tid);
     if (!unit)
-        err << "keystead-admin: No apartment has been assigned to tenant! (tenant " << tid
-            << ")\n";
+        err << "keystead-admin: No apartment has been assigned to tenant! (tenant " << tid << ")\n";
     return unit;
 }
 
@@ -84,7 +84,8 @@ std::optional<PaymentUnit> unitFor(Database& db, const QString& path, int tid, Q
 int cmdLateFees(const QStringList& args, QTextStream& out, QTextStream& err)
 {
     const char* usage = "Usage: keystead-admin late-fees PATH --tenant TID [--today YYYY-MM-DD]\n";
-    const auto parsed = parseAdminArgs(args, {{QStringLiteral("--tenant"), QStringLiteral("--today")}}, err);
+    const auto parsed =
+        parseAdminArgs(args, {{QStringLiteral("--tenant"), QStringLiteral("--today")}}, err);
     std::optional<int> tid = parsed ? tenantOf(*parsed, err) : std::nullopt;
     QDate today;
     if (!tid || !dateOption(*parsed, QStringLiteral("--today"), &today, err)) {
@@ -129,18 +130,18 @@ int cmdLateFees(const QStringList& args, QTextStream& out, QTextStream& err)
 
 int cmdPay(const QStringList& args, QTextStream& out, QTextStream& err)
 {
-    const char* usage = "Usage: keystead-admin pay PATH --tenant TID [--date YYYY-MM-DD] [--cash X] "
-                        "[--check Y --check-no TEXT] [--card Z --card-no TEXT] --apply "
-                        "CHID=AMOUNT...\n";
-    const auto parsed =
-        parseAdminArgs(args,
-                       {{QStringLiteral("--tenant"), QStringLiteral("--date"),
-                         QStringLiteral("--cash"), QStringLiteral("--check"),
-                         QStringLiteral("--check-no"), QStringLiteral("--card"),
-                         QStringLiteral("--card-no")},
-                        {},
-                        {{QStringLiteral("--apply"), QStringLiteral("CHID=AMOUNT")}}},
-                       err);
+    const char* usage =
+        "Usage: keystead-admin pay PATH --tenant TID [--date YYYY-MM-DD] [--cash X] "
+        "[--check Y --check-no TEXT] [--card Z --card-no TEXT] --apply "
+        "CHID=AMOUNT...\n";
+    const auto parsed = parseAdminArgs(
+        args,
+        {{QStringLiteral("--tenant"), QStringLiteral("--date"), QStringLiteral("--cash"),
+          QStringLiteral("--check"), QStringLiteral("--check-no"), QStringLiteral("--card"),
+          QStringLiteral("--card-no")},
+         {},
+         {{QStringLiteral("--apply"), QStringLiteral("CHID=AMOUNT")}}},
+        err);
     const std::optional<int> tid = parsed ? tenantOf(*parsed, err) : std::nullopt;
     if (!tid) {
         err << usage;
@@ -172,7 +173,8 @@ int cmdPay(const QStringList& args, QTextStream& out, QTextStream& err)
         const int chId = eq > 0 ? word.left(eq).toInt(&ok) : 0;
         QString error;
         const std::optional<Money> amount =
-            ok && chId > 0 ? Payment::readAmount(word.mid(eq + 1), QLocale::c(), &error) : std::nullopt;
+            ok && chId > 0 ? Payment::readAmount(word.mid(eq + 1), QLocale::c(), &error)
+                           : std::nullopt;
         if (!ok || chId <= 0) {
             err << "keystead-admin: --apply needs CHID=AMOUNT, not \"" << word << "\"\n" << usage;
             return 2;

@@ -74,8 +74,8 @@ bool Cashbook::beginEdit(CashEntry* entry)
 
 CashTotals Cashbook::storedAmounts(int accId)
 {
-    QSqlQuery q = m_state.db.prepare(
-        QStringLiteral("select INCOME, EXPENSE from cashbook where ACCID = ?"));
+    QSqlQuery q =
+        m_state.db.prepare(QStringLiteral("select INCOME, EXPENSE from cashbook where ACCID = ?"));
     q.addBindValue(accId);
     m_state.db.execPrepared(q);
     CashTotals t;

@@ -13,8 +13,8 @@ struct CashEntry
 {
     QDate date;
     QString description;
-    int catId = 0; // 0: no category
-    Money amount;  // whichever of INCOME and EXPENSE holds it
+    int catId = 0;    // 0: no category
+    Money amount;     // whichever of INCOME and EXPENSE holds it
     int vendorId = 0; // 0: no vendor
     int apId = 0;     // 0: no unit
     QString notes;
@@ -79,7 +79,8 @@ private:
     // INCOME and EXPENSE of a stored entry (0 for NULL, both 0 when there is no such entry).
     CashTotals storedAmounts(int accId);
     // The totals after one entry changed from BEFORE to AFTER, when they were known.
-    void follow(bool known, const CashTotals& was, const CashTotals& before, const CashTotals& after);
+    void follow(bool known, const CashTotals& was, const CashTotals& before,
+                const CashTotals& after);
 
     AppState& m_state;
 };

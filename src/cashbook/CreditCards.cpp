@@ -13,7 +13,8 @@ bool insert(Dataset& ccards, const QString& typed)
     if (name.isEmpty())
         return false;
     Database& db = ccards.database();
-    QSqlQuery q = db.prepare(QStringLiteral("select first 1 CCARDID from ccards where lower(NAME) = ?"));
+    QSqlQuery q =
+        db.prepare(QStringLiteral("select first 1 CCARDID from ccards where lower(NAME) = ?"));
     q.addBindValue(name.toLower());
     db.execPrepared(q);
     if (q.next())

@@ -68,8 +68,8 @@ QString Decipher(const QString& text)
 {
     if (text.isEmpty())
         return QString();
-    const auto decoded = QByteArray::fromBase64Encoding(text.toLatin1(),
-                                                       QByteArray::AbortOnBase64DecodingErrors);
+    const auto decoded =
+        QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
         return QString();
     return Windows1252::decode(run(false, *decoded));

@@ -8,8 +8,8 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlResult>
-#include <ibase.h>
 #include <cstdlib>
+#include <ibase.h>
 #include <memory>
 #include <string>
 

@@ -198,14 +198,16 @@ void Dataset::describe()
     QVector<int> orderCols;
     if (m_paged) {
         if (keyCol < 0)
-            throw DbError(QStringLiteral("The table %1 is read in pages and needs a key.").arg(m_table));
+            throw DbError(
+                QStringLiteral("The table %1 is read in pages and needs a key.").arg(m_table));
         const QStringList terms = m_orderBy.split(QLatin1Char(','), Qt::SkipEmptyParts);
         for (const QString& term : terms) {
             const QString name = term.trimmed();
             const int col = int(upper.indexOf(name.toUpper()));
             if (col < 0)
-                throw DbError(QStringLiteral("The table %1 cannot be read in pages in the order %2.")
-                                  .arg(m_table, m_orderBy));
+                throw DbError(
+                    QStringLiteral("The table %1 cannot be read in pages in the order %2.")
+                        .arg(m_table, m_orderBy));
             orderCols << col;
         }
         if (!orderCols.contains(keyCol))
@@ -354,8 +356,8 @@ int Dataset::rowsHeld() const
 Money Dataset::sum(const QString& field) const
 {
     requireOpen();
-    return toMoney(aggregate(QStringLiteral("sum(") + quoted(requireTableField(field)) +
-                             QLatin1Char(')')));
+    return toMoney(
+        aggregate(QStringLiteral("sum(") + quoted(requireTableField(field)) + QLatin1Char(')')));
 }
 
 void Dataset::readSelection()
@@ -563,7 +565,8 @@ Dataset::Condition Dataset::before(const Row& r) const
             QStringList term = equalSoFar;
             term << QLatin1Char('(') + quoted(col) + QStringLiteral(" < ? or ") + quoted(col) +
                         QStringLiteral(" is null)");
-            alternatives << QLatin1Char('(') + term.join(QStringLiteral(" and ")) + QLatin1Char(')');
+            alternatives << QLatin1Char('(') + term.join(QStringLiteral(" and ")) +
+                                QLatin1Char(')');
             c.binds << equalBinds << bindable(col, v);
             equalSoFar << quoted(col) + QStringLiteral(" = ?");
             equalBinds << bindable(col, v);
@@ -606,10 +609,9 @@ int Dataset::positionOf(const Row& r, bool mayCount) const
     auto count = [&](const Condition& k, int limit) {
         QString inner = selectHead(c, k.where);
         inner.replace(0, int(qstrlen("select *")), QStringLiteral("select 1 as one"));
-        const QString sql = limit > 0 ? QStringLiteral("select count(*) from (%1 rows %2)")
-                                            .arg(inner)
-                                            .arg(limit)
-                                      : QStringLiteral("select count(*) from (%1)").arg(inner);
+        const QString sql =
+            limit > 0 ? QStringLiteral("select count(*) from (%1 rows %2)").arg(inner).arg(limit)
+                      : QStringLiteral("select count(*) from (%1)").arg(inner);
         QSqlQuery q = m_db.prepare(sql);
         for (const QVariant& b : c.binds + k.binds)
             q.addBindValue(b);
@@ -690,7 +692,8 @@ void Dataset::loadPage(int page) const
             if (anchor + 1 < to) {
                 const Condition k = after(a);
                 rows << fetch(selectHead(c, k.where) + QStringLiteral(" order by ") +
-                                  orderText(false) + QStringLiteral(" rows %1").arg(to - anchor - 1),
+                                  orderText(false) +
+                                  QStringLiteral(" rows %1").arg(to - anchor - 1),
                               c.binds + k.binds);
             }
         }
@@ -741,7 +744,8 @@ int Dataset::rawOfKey(const QVariant& key, bool mayCount) const
     if (key.isNull() || m_keyCol < 0)
         return -1;
     const Matcher mt = matcher(m_keyCol, key);
-    if (m_editRaw >= 0 && m_editRaw < m_rows.size() && mt.matches(m_rows.at(m_editRaw).at(m_keyCol)))
+    if (m_editRaw >= 0 && m_editRaw < m_rows.size() &&
+        mt.matches(m_rows.at(m_editRaw).at(m_keyCol)))
         return m_editRaw;
     // A paged dataset looks in the rows it holds, then asks the database where the row is.
     for (int raw = 0; raw < m_rows.size(); ++raw) {
@@ -801,9 +805,8 @@ void Dataset::settleStored(const QVariant& key, int raw, int index, bool inserte
         reread(key, index, Reported::Always);
         return;
     }
-    const QVector<Row> found =
-        fetch(selectHead(c, quoted(m_keyCol) + QStringLiteral(" = ?")),
-              c.binds + QVariantList{bindable(m_keyCol, key)}, 1);
+    const QVector<Row> found = fetch(selectHead(c, quoted(m_keyCol) + QStringLiteral(" = ?")),
+                                     c.binds + QVariantList{bindable(m_keyCol, key)}, 1);
     if (!inserted && !found.isEmpty()) {
         bool samePlace = true;
         for (int col : m_orderCols) {

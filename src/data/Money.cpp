@@ -130,8 +130,8 @@ std::optional<Money> Money::parseLocale(const QString& text, const QLocale& loca
         s.remove(0, mark.size());
         return true;
     };
-    const bool negative = strip(locale.negativeSign()) || strip(QStringLiteral("-")) ||
-                          strip(QString(QChar(0x2212)));
+    const bool negative =
+        strip(locale.negativeSign()) || strip(QStringLiteral("-")) || strip(QString(QChar(0x2212)));
     if (!negative && !strip(locale.positiveSign()))
         strip(QStringLiteral("+"));
 

@@ -16,9 +16,8 @@ namespace NewDatabase {
 
 QStringList splitScript(const QString& script)
 {
-    static const QRegularExpression setTerm(
-        QStringLiteral("^SET\\s+TERM\\s+(\\S+)\\s*(\\S*)\\s*$"),
-        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression setTerm(QStringLiteral("^SET\\s+TERM\\s+(\\S+)\\s*(\\S*)\\s*$"),
+                                            QRegularExpression::CaseInsensitiveOption);
     QStringList statements;
     QString terminator = QStringLiteral(";");
     QString current;
@@ -60,7 +59,8 @@ QStringList scriptStatements(const QString& name)
     initSchemaResources();
     QFile file(QStringLiteral(":/schema/") + name);
     if (!file.open(QIODevice::ReadOnly))
-        throw DbError(QStringLiteral("The schema script %1 is missing from the program.").arg(name));
+        throw DbError(
+            QStringLiteral("The schema script %1 is missing from the program.").arg(name));
     return splitScript(QString::fromUtf8(file.readAll()));
 }
 
@@ -111,8 +111,8 @@ bool create(const QString& path, QString* error)
                 ok = true;
             } catch (const DbError& e) {
                 if (error)
-                    *error = e.message() + (e.sql().isEmpty() ? QString()
-                                                             : QStringLiteral("\nin: ") + e.sql());
+                    *error = e.message() +
+                             (e.sql().isEmpty() ? QString() : QStringLiteral("\nin: ") + e.sql());
             }
             db.Disconnect();
         }

@@ -15,23 +15,21 @@
 
 namespace {
 
-const char* const LettersTrigger =
-    "CREATE OR ALTER TRIGGER LETTERS_BI FOR LETTERS\n"
-    "ACTIVE BEFORE INSERT POSITION 0\n"
-    "AS\n"
-    "BEGIN\n"
-    "  IF (NEW.LID IS NULL) THEN\n"
-    "    NEW.LID = GEN_ID(GEN_LETTERS_ID,1);\n"
-    "END";
+const char* const LettersTrigger = "CREATE OR ALTER TRIGGER LETTERS_BI FOR LETTERS\n"
+                                   "ACTIVE BEFORE INSERT POSITION 0\n"
+                                   "AS\n"
+                                   "BEGIN\n"
+                                   "  IF (NEW.LID IS NULL) THEN\n"
+                                   "    NEW.LID = GEN_ID(GEN_LETTERS_ID,1);\n"
+                                   "END";
 
-const char* const DepositsTrigger =
-    "CREATE OR ALTER TRIGGER DEPOSITS_BI FOR DEPOSITS\n"
-    "ACTIVE BEFORE INSERT POSITION 0\n"
-    "AS\n"
-    "BEGIN\n"
-    "  IF (NEW.DEPID IS NULL) THEN\n"
-    "    NEW.DEPID = GEN_ID(GEN_DEPOSITS_ID,1);\n"
-    "END";
+const char* const DepositsTrigger = "CREATE OR ALTER TRIGGER DEPOSITS_BI FOR DEPOSITS\n"
+                                    "ACTIVE BEFORE INSERT POSITION 0\n"
+                                    "AS\n"
+                                    "BEGIN\n"
+                                    "  IF (NEW.DEPID IS NULL) THEN\n"
+                                    "    NEW.DEPID = GEN_ID(GEN_DEPOSITS_ID,1);\n"
+                                    "END";
 
 // A table the upgrade creates when it is missing. Each part is created on its own when it is
 // missing, so a file left half-done by an earlier upgrade is finished rather than refused.
@@ -46,17 +44,24 @@ struct KeyedTable
     const char* trigger;
 };
 
-const KeyedTable Letters = {
-    "created LETTERS with its generator, key and trigger", "LETTERS", "LID", "GEN_LETTERS_ID",
-    "CREATE TABLE LETTERS (LID INTEGER NOT NULL, TITLE VARCHAR(255), "
-    "BODY BLOB SUB_TYPE 0 SEGMENT SIZE 80)",
-    "LETTERS_BI", LettersTrigger};
+const KeyedTable Letters = {"created LETTERS with its generator, key and trigger",
+                            "LETTERS",
+                            "LID",
+                            "GEN_LETTERS_ID",
+                            "CREATE TABLE LETTERS (LID INTEGER NOT NULL, TITLE VARCHAR(255), "
+                            "BODY BLOB SUB_TYPE 0 SEGMENT SIZE 80)",
+                            "LETTERS_BI",
+                            LettersTrigger};
 
 const KeyedTable Deposits = {
-    "created DEPOSITS with its generator, key and trigger", "DEPOSITS", "DEPID", "GEN_DEPOSITS_ID",
+    "created DEPOSITS with its generator, key and trigger",
+    "DEPOSITS",
+    "DEPID",
+    "GEN_DEPOSITS_ID",
     "CREATE TABLE DEPOSITS (DEPID INTEGER NOT NULL, TID INTEGER, TDATE DATE, "
     "AMOUNT NUMERIC(15,2) DEFAULT 0, MEMO VARCHAR(255), PAYMENTTYPE VARCHAR(100))",
-    "DEPOSITS_BI", DepositsTrigger};
+    "DEPOSITS_BI",
+    DepositsTrigger};
 
 // Text blobs are copied through a column of this suffix while they are converted.
 const QString Companion = QStringLiteral("_W1252");
@@ -74,7 +79,12 @@ QString companionOf(const QString& column)
 }
 
 // Firebird's field types of text columns.
-enum FieldType { Char = 14, Varchar = 37, Blob = 261 };
+enum FieldType
+{
+    Char = 14,
+    Varchar = 37,
+    Blob = 261
+};
 
 struct Column
 {
@@ -219,8 +229,7 @@ void Upgrade::textColumns()
             tables[q.value(0).toString()].push_back(c);
         }
     }
-    const QString step =
-        QStringLiteral("converted the text columns to %1").arg(Database::Charset);
+    const QString step = QStringLiteral("converted the text columns to %1").arg(Database::Charset);
     for (const auto& [table, all] : tables) {
         QSet<QString> names;
         for (const Column& c : all)
@@ -262,7 +271,8 @@ void Upgrade::textColumns()
                             .arg(ident(companionOf(b.name)), QLatin1String(Database::Charset));
         }
         if (!adds.isEmpty())
-            run(step, {QStringLiteral("ALTER TABLE %1 %2").arg(t, adds.join(QStringLiteral(", ")))});
+            run(step,
+                {QStringLiteral("ALTER TABLE %1 %2").arg(t, adds.join(QStringLiteral(", ")))});
 
         QStringList statements;
         for (const auto& [b, place] : blobs)
@@ -271,20 +281,22 @@ void Upgrade::textColumns()
         if (!texts.empty()) {
             QStringList domains, toDomain, toPlain;
             for (const Column& c : texts) {
-                const QString domain = QStringLiteral("KEYSTEAD_%1_%2%3")
-                                           .arg(QLatin1String(Database::Charset),
-                                                c.type == Char ? QStringLiteral("C")
-                                                               : QStringLiteral("V"))
-                                           .arg(c.length);
+                const QString domain =
+                    QStringLiteral("KEYSTEAD_%1_%2%3")
+                        .arg(QLatin1String(Database::Charset),
+                             c.type == Char ? QStringLiteral("C") : QStringLiteral("V"))
+                        .arg(c.length);
                 if (!domains.contains(domain)) {
                     domains << domain;
-                    statements << QStringLiteral("CREATE DOMAIN %1 AS %2").arg(domain, c.textType());
+                    statements
+                        << QStringLiteral("CREATE DOMAIN %1 AS %2").arg(domain, c.textType());
                 }
                 toDomain << QStringLiteral("ALTER %1 TYPE %2").arg(ident(c.name), domain);
                 toPlain << QStringLiteral("ALTER %1 TYPE %2").arg(ident(c.name), c.textType());
             }
-            statements << QStringLiteral("ALTER TABLE %1 %2").arg(t, toDomain.join(QStringLiteral(", ")))
-                       << QStringLiteral("ALTER TABLE %1 %2").arg(t, toPlain.join(QStringLiteral(", ")));
+            statements
+                << QStringLiteral("ALTER TABLE %1 %2").arg(t, toDomain.join(QStringLiteral(", ")))
+                << QStringLiteral("ALTER TABLE %1 %2").arg(t, toPlain.join(QStringLiteral(", ")));
             for (const QString& domain : domains)
                 statements << QStringLiteral("DROP DOMAIN %1").arg(domain);
         }
@@ -319,7 +331,8 @@ void Upgrade::passwordColumn()
             {QStringLiteral("ALTER TABLE USERS ADD NPASSWORD VARCHAR(%1)").arg(NPasswordWidth)});
     else if (textLength(users, column) < NPasswordWidth)
         run(QStringLiteral("widened USERS.NPASSWORD to %1 characters").arg(NPasswordWidth),
-            {QStringLiteral("ALTER TABLE USERS ALTER NPASSWORD TYPE VARCHAR(%1)").arg(NPasswordWidth)});
+            {QStringLiteral("ALTER TABLE USERS ALTER NPASSWORD TYPE VARCHAR(%1)")
+                 .arg(NPasswordWidth)});
 }
 
 // Old databases keep plain passwords in a quoted "PASSWORD" column. They are enciphered
@@ -342,7 +355,8 @@ void Upgrade::passwords()
     }
     // A password longer than any the login dialog takes must not stop the upgrade.
     if (longest > textLength(QStringLiteral("USERS"), QStringLiteral("NPASSWORD")))
-        run(step, {QStringLiteral("ALTER TABLE USERS ALTER NPASSWORD TYPE VARCHAR(%1)").arg(longest)});
+        run(step,
+            {QStringLiteral("ALTER TABLE USERS ALTER NPASSWORD TYPE VARCHAR(%1)").arg(longest)});
     QStringList updates;
     for (const auto& [wid, enciphered] : rows)
         updates << QStringLiteral("update users set npassword =") + sqlQuote(enciphered) +
@@ -360,9 +374,10 @@ void Upgrade::keyedTable(const KeyedTable& k)
         statements << QStringLiteral("CREATE GENERATOR %1;").arg(QLatin1String(k.generator));
     if (!tableExists(table))
         statements << QLatin1String(k.create);
-    if (!hasRow(QStringLiteral("select 1 from RDB$RELATION_CONSTRAINTS where RDB$RELATION_NAME = %1 "
-                               "and RDB$CONSTRAINT_TYPE = 'PRIMARY KEY'")
-                    .arg(sqlQuote(table))))
+    if (!hasRow(
+            QStringLiteral("select 1 from RDB$RELATION_CONSTRAINTS where RDB$RELATION_NAME = %1 "
+                           "and RDB$CONSTRAINT_TYPE = 'PRIMARY KEY'")
+                .arg(sqlQuote(table))))
         statements << QStringLiteral("ALTER TABLE %1 ADD CONSTRAINT PK_%1 PRIMARY KEY (%2);")
                           .arg(table, QLatin1String(k.key));
     if (!hasRow(QStringLiteral("select 1 from RDB$TRIGGERS where RDB$TRIGGER_NAME = ") +
@@ -394,8 +409,9 @@ void Upgrade::setupOrder()
             "    UPDATE SETUP SET SETUPORDER = :n WHERE CURRENT OF c;\n"
             "  END\n"
             "END");
-    if (hasRow(QStringLiteral("select 1 from RDB$RELATION_FIELDS where RDB$RELATION_NAME = 'SETUP' "
-                              "and RDB$FIELD_NAME = 'SETUPORDER' and coalesce(RDB$NULL_FLAG, 0) = 0")))
+    if (hasRow(
+            QStringLiteral("select 1 from RDB$RELATION_FIELDS where RDB$RELATION_NAME = 'SETUP' "
+                           "and RDB$FIELD_NAME = 'SETUPORDER' and coalesce(RDB$NULL_FLAG, 0) = 0")))
         statements << QStringLiteral("ALTER TABLE SETUP ALTER SETUPORDER SET NOT NULL");
     run(step, statements);
 }
@@ -445,8 +461,8 @@ UpgradeResult UpgradeSchema(Database& db)
     } catch (const Failed&) {
     } catch (const DbError& e) {
         result.ok = false;
-        result.error = QStringLiteral("The schema upgrade could not read the database: ") +
-                       e.message();
+        result.error =
+            QStringLiteral("The schema upgrade could not read the database: ") + e.message();
     }
     return result;
 }

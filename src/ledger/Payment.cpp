@@ -56,8 +56,8 @@ int drawKeys(Database& db, const char* generator, int n)
                                 .arg(QLatin1String(generator))
                                 .arg(n));
     if (!q.next())
-        throw DbError(QStringLiteral("The key generator %1 returned no row.")
-                          .arg(QLatin1String(generator)));
+        throw DbError(
+            QStringLiteral("The key generator %1 returned no row.").arg(QLatin1String(generator)));
     return q.value(0).toInt();
 }
 
@@ -120,16 +120,14 @@ void Payment::setReceived(Money cash, Money check, Money card)
         if (m < Money())
             throw PaymentRefused(QStringLiteral("The money received cannot be negative."));
         if (!wholeCents(m))
-            throw PaymentRefused(
-                QStringLiteral("Amounts have at most two decimals."));
+            throw PaymentRefused(QStringLiteral("Amounts have at most two decimals."));
     }
     m_cash = cash;
     m_check = check;
     m_card = card;
 }
 
-std::optional<Money> Payment::readAmount(const QString& text, const QLocale& locale,
-                                         QString* error)
+std::optional<Money> Payment::readAmount(const QString& text, const QLocale& locale, QString* error)
 {
     if (text.trimmed().isEmpty())
         return Money();
@@ -263,16 +261,14 @@ int Payment::addCharge(const QString& type, Money amount, const QDate& forDate)
         QStringLiteral("insert into charges (CHID, TID, APID, TYPE, FORDATE, AMT, ORIGAMOUNT, "
                        "LATEFEEFLAT, PERDAY, APPLIED, PAID, LFD, MEMO) values (?, ?, ?, ?, ?, ?, "
                        "?, 0, 0, 0, 0, 0, '')"),
-        {chId, m_unit.tId, m_unit.apId, textOrNull(type), forDate, amount.toSql(),
-         amount.toSql()});
+        {chId, m_unit.tId, m_unit.apId, textOrNull(type), forDate, amount.toSql(), amount.toSql()});
     return chId;
 }
 
 void Payment::deleteCharge(int chId)
 {
     requireOpen();
-    run(m_db, QStringLiteral("delete from charges where CHID = ? and TID = ?"),
-        {chId, m_unit.tId});
+    run(m_db, QStringLiteral("delete from charges where CHID = ? and TID = ?"), {chId, m_unit.tId});
 }
 
 int Payment::chargeAhead(int periods, QStringList* skipped)
@@ -332,7 +328,7 @@ QString Payment::discrepancy() const
 {
     requireOpen();
     return payTotal().roundedToCents() == totals().applied.roundedToCents() ? QString()
-                                                                              : Discrepancy;
+                                                                            : Discrepancy;
 }
 
 PaymentResult Payment::confirm(const ReceiptHook& receipt)
@@ -374,11 +370,12 @@ PaymentResult Payment::confirm(const ReceiptHook& receipt)
 
         // Every charge of the tenant with an amount applied, whichever unit it belongs to.
         {
-            QSqlQuery q = run(m_db,
-                              QStringLiteral("select CHID, FORDATE, TYPE, AMT, APPLIED from charges "
-                                             "where AMT <> 0 and APPLIED <> 0 and TID = ? order "
-                                             "by CHID"),
-                              {r.tId});
+            QSqlQuery q =
+                run(m_db,
+                    QStringLiteral("select CHID, FORDATE, TYPE, AMT, APPLIED from charges "
+                                   "where AMT <> 0 and APPLIED <> 0 and TID = ? order "
+                                   "by CHID"),
+                    {r.tId});
             while (q.next()) {
                 PaymentLine l;
                 l.chId = q.value(0).toInt();
@@ -419,7 +416,8 @@ PaymentResult Payment::confirm(const ReceiptHook& receipt)
             cashbook.bindValue(0, l.accId);
             cashbook.bindValue(1, r.date);
             cashbook.bindValue(2, (QStringLiteral("Payment collected: ") + l.type).left(100));
-            cashbook.bindValue(3, l.catId ? QVariant(l.catId) : QVariant(QMetaType::fromType<int>()));
+            cashbook.bindValue(3,
+                               l.catId ? QVariant(l.catId) : QVariant(QMetaType::fromType<int>()));
             cashbook.bindValue(4, l.paid.toSql());
             cashbook.bindValue(5, r.apId);
             m_db.execPrepared(cashbook);

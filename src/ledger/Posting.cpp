@@ -181,8 +181,8 @@ struct Posting::Statements
     std::optional<QSqlQuery> savepoint;
 };
 
-bool Posting::writeRow(const RecurRow& row, Step step, int limit, bool untilToday,
-                       Statements& st, int* result)
+bool Posting::writeRow(const RecurRow& row, Step step, int limit, bool untilToday, Statements& st,
+                       int* result)
 {
     m_lastChargeCount = 0;
     // The due dates first, then their keys in one draw from the generator.
@@ -209,8 +209,9 @@ bool Posting::writeRow(const RecurRow& row, Step step, int limit, bool untilToda
     // that was read, so a stale row (posted meanwhile by another call or run) posts nothing.
     // NEXTDATE then holds the first date not posted, also after completion.
     if (!st.nextDate)
-        st.nextDate.emplace(m_db.prepare(QStringLiteral(
-            "update recur set nextdate=? where RecID=? and nextdate=? and coalesce(completed,0)=0")));
+        st.nextDate.emplace(
+            m_db.prepare(QStringLiteral("update recur set nextdate=? where RecID=? and nextdate=? "
+                                        "and coalesce(completed,0)=0")));
     st.nextDate->bindValue(0, d);
     st.nextDate->bindValue(1, row.recId);
     st.nextDate->bindValue(2, row.nextDate);
@@ -260,7 +261,8 @@ bool Posting::writeRow(const RecurRow& row, Step step, int limit, bool untilToda
     }
     if (*result == Completed) {
         if (!st.completed)
-            st.completed.emplace(m_db.prepare(QStringLiteral("update recur set completed =1 where RecID=?")));
+            st.completed.emplace(
+                m_db.prepare(QStringLiteral("update recur set completed =1 where RecID=?")));
         st.completed->bindValue(0, row.recId);
         m_db.execPrepared(*st.completed);
     }
@@ -311,9 +313,10 @@ PostingReport Posting::PostDueCharges(int chargeAheadDays)
     // A negative count would also turn "NextDate--N" into a comment.
     const int ahead = std::max(0, chargeAheadDays);
     // A NULL flag reads as 0: such a row is active.
-    const QString sql = QStringLiteral("select * from recur where coalesce(Completed,0)=0 and (NextDate-") +
-                        sqlNumber(qint64(ahead)) + QStringLiteral(")<='") +
-                        SqlDate(Clock::today()) + QStringLiteral("'");
+    const QString sql =
+        QStringLiteral("select * from recur where coalesce(Completed,0)=0 and (NextDate-") +
+        sqlNumber(qint64(ahead)) + QStringLiteral(")<='") + SqlDate(Clock::today()) +
+        QStringLiteral("'");
 
     QList<RecurRow> rows;
     try {

@@ -102,8 +102,9 @@ RentChange change(Database& db, const QString& table, const QString& column, con
 {
     const QString where = rows.where.isEmpty() ? QString() : QStringLiteral(" where ") + rows.where;
     auto sum = [&] {
-        QSqlQuery q = run(db, QStringLiteral("select count(%1), sum(%1) from %2%3").arg(column, table, where),
-                          rows.binds);
+        QSqlQuery q =
+            run(db, QStringLiteral("select count(%1), sum(%1) from %2%3").arg(column, table, where),
+                rows.binds);
         return q.next() ? std::pair{q.value(0).toInt(), Money::fromVariant(q.value(1))}
                         : std::pair{0, Money()};
     };
@@ -113,17 +114,18 @@ RentChange change(Database& db, const QString& table, const QString& column, con
     c.before = before;
     // The engine works out each new value from the old one; the operand is bound as exact
     // decimal text, cast so that the engine keeps all of its decimals.
-    const QString value = a.kind == RentAdjustment::Kind::Percentage
-                              ? QStringLiteral("round(%1 * cast(? as numeric(18,4)), 2)").arg(column)
-                              : QStringLiteral("%1 + cast(? as numeric(18,2))").arg(column);
+    const QString value =
+        a.kind == RentAdjustment::Kind::Percentage
+            ? QStringLiteral("round(%1 * cast(? as numeric(18,4)), 2)").arg(column)
+            : QStringLiteral("%1 + cast(? as numeric(18,2))").arg(column);
     QVariantList binds{(a.kind == RentAdjustment::Kind::Percentage ? a.factor() : a.value).toSql()};
     binds << rows.binds;
     // A rent is never made negative: such an adjustment is refused whole.
     {
-        const QString below = QStringLiteral("select count(*) from %1 where %2 < 0 and %3 >= 0%4")
-                                  .arg(table, value, column,
-                                       rows.where.isEmpty() ? QString()
-                                                            : QStringLiteral(" and ") + rows.where);
+        const QString below =
+            QStringLiteral("select count(*) from %1 where %2 < 0 and %3 >= 0%4")
+                .arg(table, value, column,
+                     rows.where.isEmpty() ? QString() : QStringLiteral(" and ") + rows.where);
         QSqlQuery q = run(db, below, binds);
         const int negative = q.next() ? q.value(0).toInt() : 0;
         if (negative > 0)
@@ -141,7 +143,8 @@ RentAdjustResult adjust(Database& db, const RentAdjustment& a)
     if (a.scope != RentAdjustment::Scope::AllUnits && a.id <= 0)
         throw AdjustmentRefused(RentAdjustment::NothingSelected);
     if (a.value != a.value.roundedToCents())
-        throw AdjustmentRefused(QStringLiteral("Amounts and percentages have at most two decimals."));
+        throw AdjustmentRefused(
+            QStringLiteral("Amounts and percentages have at most two decimals."));
     const bool units = a.target != RentAdjustment::Target::CurrentAgreements;
     const bool agreements = a.target != RentAdjustment::Target::FutureRates;
     RentAdjustResult r;
@@ -150,7 +153,8 @@ RentAdjustResult adjust(Database& db, const RentAdjustment& a)
     if (units)
         r.units = change(db, QStringLiteral("apartments"), QStringLiteral("RENT"), unitsIn(a), a);
     if (agreements) {
-        r.agreements = change(db, QStringLiteral("agreements"), QStringLiteral("RENT"), runningIn(a), a);
+        r.agreements =
+            change(db, QStringLiteral("agreements"), QStringLiteral("RENT"), runningIn(a), a);
         r.recurring = change(db, QStringLiteral("recur"), QStringLiteral("AMOUNT"),
                              runningIn(a, QStringLiteral(" and lower(TYPE) = 'rent'")), a);
     }

@@ -25,7 +25,8 @@ VoidResult voidTransaction(Database& db, int transId, bool deleteCashbook)
             q.addBindValue(transId);
             db.execPrepared(q);
             if (!q.next())
-                throw VoidRefused(QStringLiteral("There is no payment transaction %1.").arg(transId));
+                throw VoidRefused(
+                    QStringLiteral("There is no payment transaction %1.").arg(transId));
             r.transId = q.value(0).toInt();
             r.tId = q.value(1).toInt();
             r.apId = q.value(2).toInt();
@@ -73,8 +74,8 @@ VoidResult voidTransaction(Database& db, int transId, bool deleteCashbook)
                 l.cashbookDeleted = cashbook.numRowsAffected() > 0;
             }
         }
-        for (const char* sql : {"delete from payments where TRANSID = ?",
-                                "delete from trans where TRANSID = ?"}) {
+        for (const char* sql :
+             {"delete from payments where TRANSID = ?", "delete from trans where TRANSID = ?"}) {
             QSqlQuery q = db.prepare(QLatin1String(sql));
             q.addBindValue(transId);
             db.execPrepared(q);

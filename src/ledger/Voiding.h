@@ -28,9 +28,9 @@ struct VoidedLine
     int accId = 0; // 0: the line names no cashbook entry
     QString type;
     QDate forDate;
-    Money amount;               // what the line paid, owed again
-    bool chargeFound = false;   // false: the charge has been deleted since; nothing changed
-    Money owedBefore;           // the charge's AMT before and after the void
+    Money amount;             // what the line paid, owed again
+    bool chargeFound = false; // false: the charge has been deleted since; nothing changed
+    Money owedBefore;         // the charge's AMT before and after the void
     Money owedAfter;
     bool cashbookDeleted = false;
 };

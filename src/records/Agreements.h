@@ -79,8 +79,9 @@ std::optional<UnitAgreement> ofUnit(Database& db, int apId);
 
 // Deletes the unit's agreement and the recurring charges of that agreement's tenant in this
 // unit (those of the tenant's other units stay), and sets the unit's AGREEID to -1, in one
-// transaction. Charges already posted stay, and the unit keeps its tenant. True when an agreement was deleted; false when the unit
-// has none (a dangling AGREEID is then reset to -1). Throws DbError.
+// transaction. Charges already posted stay, and the unit keeps its tenant. True when an agreement
+// was deleted; false when the unit has none (a dangling AGREEID is then reset to -1). Throws
+// DbError.
 bool remove(Database& db, int apId);
 
 // Adds a lease-term name through the shared Leases table unless one exists that differs only

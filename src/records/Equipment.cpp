@@ -74,7 +74,8 @@ QString EquipmentTables::building() const
         return QString();
     // Read here rather than looked up in the shared buildings, which may be following an
     // owner or searching.
-    QSqlQuery q = m_db.prepare(QStringLiteral("select description from buildings where buildid = ?"));
+    QSqlQuery q =
+        m_db.prepare(QStringLiteral("select description from buildings where buildid = ?"));
     q.addBindValue(m_units->value(QStringLiteral("BID")));
     m_db.execPrepared(q);
     return q.next() ? q.value(0).toString() : QString();

@@ -7,9 +7,11 @@ namespace Maintenance {
 
 const QStringList& types()
 {
-    static const QStringList list = {QStringLiteral("REPAIR"),   QStringLiteral("INCIDENT"),
+    static const QStringList list = {QStringLiteral("REPAIR"),
+                                     QStringLiteral("INCIDENT"),
                                      QStringLiteral("REGULAR MAINTENANCE"),
-                                     QStringLiteral("CHECKUP"),  QStringLiteral("METER READING"),
+                                     QStringLiteral("CHECKUP"),
+                                     QStringLiteral("METER READING"),
                                      QStringLiteral("OTHER")};
     return list;
 }
@@ -30,9 +32,8 @@ const QStringList& priorities()
 
 QString descriptionMessage(const QString& description)
 {
-    return description.trimmed().isEmpty()
-               ? QStringLiteral("The description field cannot be blank")
-               : QString();
+    return description.trimmed().isEmpty() ? QStringLiteral("The description field cannot be blank")
+                                           : QString();
 }
 
 void append(Dataset& maintenance, const QDate& today)
@@ -45,9 +46,8 @@ void append(Dataset& maintenance, const QDate& today)
 void post(Dataset& maintenance)
 {
     if (maintenance.state() == Dataset::State::Insert)
-        maintenance.setValue(
-            QStringLiteral("MAINID"),
-            maintenance.database().NextKey(QStringLiteral("GEN_MAINTENANCE_ID")));
+        maintenance.setValue(QStringLiteral("MAINID"),
+                             maintenance.database().NextKey(QStringLiteral("GEN_MAINTENANCE_ID")));
     maintenance.post();
 }
 

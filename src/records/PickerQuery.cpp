@@ -36,11 +36,11 @@ PickerQuery PickerQuery::building()
     q.caption = QStringLiteral("Select Building");
     // Address, City and Tel are the building's, although owners have such columns too; Owner
     // is the owner's code, the text the list shows.
-    q.select = QStringLiteral(
-        "select buildings.buildid, buildings.description, owners.code as owner, "
-        "buildings.address, buildings.city, buildings.tel, buildings.apartments, "
-        "buildings.manager, buildings.mantel from buildings "
-        "left join owners on buildings.oid = owners.oid");
+    q.select =
+        QStringLiteral("select buildings.buildid, buildings.description, owners.code as owner, "
+                       "buildings.address, buildings.city, buildings.tel, buildings.apartments, "
+                       "buildings.manager, buildings.mantel from buildings "
+                       "left join owners on buildings.oid = owners.oid");
     q.fields = {{QStringLiteral("Description"), QStringLiteral("buildings.description")},
                 {QStringLiteral("Address"), QStringLiteral("buildings.address")},
                 {QStringLiteral("City"), QStringLiteral("buildings.city")},
@@ -70,9 +70,9 @@ PickerQuery PickerQuery::unit()
         "join buildings on apartments.bid = buildings.buildid");
     q.fields = {{QStringLiteral("Suite"), QStringLiteral("apartments.suite")},
                 {QStringLiteral("Description"), QStringLiteral("buildings.description")}};
-    q.columns = QStringList{QStringLiteral("SUITE"), QStringLiteral("BUILDING"),
-                            QStringLiteral("FLOOR"), QStringLiteral("BATHROOMS"),
-                            QStringLiteral("BEDROOMS")};
+    q.columns =
+        QStringList{QStringLiteral("SUITE"), QStringLiteral("BUILDING"), QStringLiteral("FLOOR"),
+                    QStringLiteral("BATHROOMS"), QStringLiteral("BEDROOMS")};
     q.titles =
         QStringList{QStringLiteral("Suite"), QStringLiteral("Building"), QStringLiteral("Floor"),
                     QStringLiteral("Bathrooms"), QStringLiteral("Bedrooms")};
@@ -92,14 +92,15 @@ PickerQuery PickerQuery::tenant(bool waitList)
         "from tenants");
     // A tenant with two wait-list rows is still listed once.
     if (waitList)
-        q.fixed = QStringLiteral("exists (select 1 from waitlist where waitlist.tid = tenants.tid)");
+        q.fixed =
+            QStringLiteral("exists (select 1 from waitlist where waitlist.tid = tenants.tid)");
     for (const char* f : {"ID", "Firstname", "Lastname", "Tel", "Company"})
-        q.fields << Field{QLatin1String(f), QStringLiteral("tenants.") + QString::fromLatin1(f).toUpper()};
-    q.columns = QStringList{QStringLiteral("ID"),       QStringLiteral("COMPANY"),
-                            QStringLiteral("FIRSTNAME"), QStringLiteral("LASTNAME"),
-                            QStringLiteral("TEL"),       QStringLiteral("DRIVERSLICENSE"),
-                            QStringLiteral("ADDRESS"),   QStringLiteral("CITY"),
-                            QStringLiteral("STATE")};
+        q.fields << Field{QLatin1String(f),
+                          QStringLiteral("tenants.") + QString::fromLatin1(f).toUpper()};
+    q.columns = QStringList{
+        QStringLiteral("ID"),       QStringLiteral("COMPANY"), QStringLiteral("FIRSTNAME"),
+        QStringLiteral("LASTNAME"), QStringLiteral("TEL"),     QStringLiteral("DRIVERSLICENSE"),
+        QStringLiteral("ADDRESS"),  QStringLiteral("CITY"),    QStringLiteral("STATE")};
     q.titles = QStringList{
         QStringLiteral("ID"),        QStringLiteral("Company"), QStringLiteral("First Name"),
         QStringLiteral("Last Name"), QStringLiteral("Tel"),     QStringLiteral("Driver's Licence"),
@@ -115,11 +116,12 @@ PickerQuery PickerQuery::vendor()
     q.caption = QStringLiteral("Select Vendor");
     q.select = QStringLiteral("select vendors.* from vendors");
     for (const char* f : {"Name", "Type", "Contact", "Address", "City", "State", "Tel"})
-        q.fields << Field{QLatin1String(f), QStringLiteral("vendors.") + QString::fromLatin1(f).toUpper()};
-    q.columns = QStringList{QStringLiteral("NAME"),    QStringLiteral("TYPE"),
-                            QStringLiteral("CONTACT"), QStringLiteral("ADDRESS"),
-                            QStringLiteral("CITY"),    QStringLiteral("STATE"),
-                            QStringLiteral("TEL")};
+        q.fields << Field{QLatin1String(f),
+                          QStringLiteral("vendors.") + QString::fromLatin1(f).toUpper()};
+    q.columns =
+        QStringList{QStringLiteral("NAME"),    QStringLiteral("TYPE"), QStringLiteral("CONTACT"),
+                    QStringLiteral("ADDRESS"), QStringLiteral("CITY"), QStringLiteral("STATE"),
+                    QStringLiteral("TEL")};
     q.titles =
         QStringList{QStringLiteral("Name"),    QStringLiteral("Type"), QStringLiteral("Contact"),
                     QStringLiteral("Address"), QStringLiteral("City"), QStringLiteral("State"),

@@ -18,9 +18,9 @@ struct PickerQuery
         QString column;  // what the condition tests and the list is sorted by
     };
 
-    QString caption;   // the picker's window title
-    QString select;    // the select and from clauses
-    QString fixed;     // a condition every row must meet, or empty
+    QString caption; // the picker's window title
+    QString select;  // the select and from clauses
+    QString fixed;   // a condition every row must meet, or empty
     QList<Field> fields;
     QStringList columns;     // listed, in order
     QStringList titles;      // their titles, in words

@@ -14,8 +14,21 @@ inline const QString MainWindow = QStringLiteral("Marbleway Keystead 2008");
 
 struct Message
 {
-    enum Icon { NoIcon, Information, Warning, Question, Critical };
-    enum Button { Ok = 1, Cancel = 2, Yes = 4, No = 8 };
+    enum Icon
+    {
+        NoIcon,
+        Information,
+        Warning,
+        Question,
+        Critical
+    };
+    enum Button
+    {
+        Ok = 1,
+        Cancel = 2,
+        Yes = 4,
+        No = 8
+    };
 
     QString caption;
     Icon icon = NoIcon;

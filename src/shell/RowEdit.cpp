@@ -1,7 +1,7 @@
 #include "shell/RowEdit.h"
 
-#include "data/Dataset.h"
 #include "data/Database.h"
+#include "data/Dataset.h"
 #include "shell/Messages.h"
 
 namespace RowEdit {

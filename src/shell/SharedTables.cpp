@@ -1,7 +1,7 @@
 #include "shell/SharedTables.h"
 
-#include "data/Dataset.h"
 #include "data/Database.h"
+#include "data/Dataset.h"
 #include "shell/AppState.h"
 #include "shell/SearchFilter.h"
 
@@ -30,10 +30,12 @@ const QHash<QString, QStringList>& schemaColumns()
         QFile file(QStringLiteral(":/schema/tables.sql"));
         if (!file.open(QIODevice::ReadOnly))
             return out;
-        static const QRegularExpression head(QStringLiteral("^CREATE\\s+TABLE\\s+(\\w+)\\s*\\((.*)\\)$"),
-                                             QRegularExpression::CaseInsensitiveOption |
-                                                 QRegularExpression::DotMatchesEverythingOption);
-        for (const QString& statement : NewDatabase::splitScript(QString::fromUtf8(file.readAll()))) {
+        static const QRegularExpression head(
+            QStringLiteral("^CREATE\\s+TABLE\\s+(\\w+)\\s*\\((.*)\\)$"),
+            QRegularExpression::CaseInsensitiveOption |
+                QRegularExpression::DotMatchesEverythingOption);
+        for (const QString& statement :
+             NewDatabase::splitScript(QString::fromUtf8(file.readAll()))) {
             const auto m = head.match(statement.trimmed());
             if (!m.hasMatch())
                 continue;
@@ -137,8 +139,9 @@ SharedTables::SharedTables(Database& db, AppState& state)
         if (Apartments->isEmpty() || Apartments->value(QStringLiteral("APID")).isNull() ||
             Apartments->value(QStringLiteral("TID")).isNull())
             return {QStringLiteral("1 = 0"), {}};
-        return {QStringLiteral("APID = ? and TID = ?"),
-                {Apartments->asInt(QStringLiteral("APID")), Apartments->asInt(QStringLiteral("TID"))}};
+        return {
+            QStringLiteral("APID = ? and TID = ?"),
+            {Apartments->asInt(QStringLiteral("APID")), Apartments->asInt(QStringLiteral("TID"))}};
     });
 
     // Display columns.
@@ -197,10 +200,10 @@ SharedTables::SharedTables(Database& db, AppState& state)
                      QStringLiteral("APID"), QStringLiteral("myTenant"));
     Trans->addLookup(QStringLiteral("Address"), Tenants, QStringLiteral("TID"),
                      QStringLiteral("TID"), QStringLiteral("ADDRESS"));
-    Trans->addLookup(QStringLiteral("City"), Tenants, QStringLiteral("TID"),
-                     QStringLiteral("TID"), QStringLiteral("CITY"));
-    Trans->addLookup(QStringLiteral("Phone"), Tenants, QStringLiteral("TID"),
-                     QStringLiteral("TID"), QStringLiteral("TEL"));
+    Trans->addLookup(QStringLiteral("City"), Tenants, QStringLiteral("TID"), QStringLiteral("TID"),
+                     QStringLiteral("CITY"));
+    Trans->addLookup(QStringLiteral("Phone"), Tenants, QStringLiteral("TID"), QStringLiteral("TID"),
+                     QStringLiteral("TEL"));
 
     Schedules->addComputed(QStringLiteral("Display"), [](const Dataset& d, int row) {
         QString text = QLocale().toString(d.rawValue(row, QStringLiteral("TDATE")).toDate(),
@@ -242,8 +245,10 @@ SharedTables::SharedTables(Database& db, AppState& state)
     // After-post hooks.
     QObject::connect(Cashbook, &Dataset::afterPost, &state, &AppState::cashbookChanged);
     QObject::connect(Cashbook, &Dataset::afterDelete, &state, &AppState::cashbookChanged);
-    QObject::connect(Buildings, &Dataset::afterPost, &state, [&state] { state.BuildingsChanged = true; });
-    QObject::connect(Buildings, &Dataset::afterDelete, &state, [&state] { state.BuildingsChanged = true; });
+    QObject::connect(Buildings, &Dataset::afterPost, &state,
+                     [&state] { state.BuildingsChanged = true; });
+    QObject::connect(Buildings, &Dataset::afterDelete, &state,
+                     [&state] { state.BuildingsChanged = true; });
 }
 
 SharedTables::~SharedTables()
@@ -263,9 +268,9 @@ void SharedTables::open()
         const QStringList have = d->fieldNames();
         for (const QString& column : schemaColumns().value(d->tableName().toUpper())) {
             if (!have.contains(column, Qt::CaseInsensitive))
-                throw DbError(QStringLiteral("The table %1 has no column %2.")
-                                  .arg(d->tableName(), column),
-                              d->tableName());
+                throw DbError(
+                    QStringLiteral("The table %1 has no column %2.").arg(d->tableName(), column),
+                    d->tableName());
         }
     }
 }

@@ -79,7 +79,8 @@ bool postAndWarn(AppState& state)
             Messages::warning(QStringLiteral("There are late charges! Click on view late payments "
                                              "or press CTRL+L to view report!"));
         if (hasExpiredLeases(state.db))
-            Messages::warning(QStringLiteral("There are expired leases! Press CTRL+E to view report"));
+            Messages::warning(
+                QStringLiteral("There are expired leases! Press CTRL+E to view report"));
     } catch (const DbError& e) {
         Messages::error(e.message());
     }

@@ -9,7 +9,11 @@ class Database;
 // the message seam; the login dialog and the reminder windows belong to the main window.
 namespace Startup {
 
-enum Outcome { Continue, Quit };
+enum Outcome
+{
+    Continue,
+    Quit
+};
 
 // Connect, upgrade, open the shared tables and read the SETUP values. Quit after the
 // message of a failed step.

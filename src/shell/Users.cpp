@@ -18,8 +18,7 @@ LoginAttempt checkLogin(Database& db, const QString& userId, const QString& pass
         return attempt;
     }
     try {
-        QSqlQuery q =
-            db.select(QStringLiteral("Select * from users where ID=") + sqlQuote(id));
+        QSqlQuery q = db.select(QStringLiteral("Select * from users where ID=") + sqlQuote(id));
         if (!q.next()) {
             attempt.outcome = LoginAttempt::UnknownId;
             return attempt;

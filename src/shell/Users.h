@@ -9,7 +9,14 @@ namespace Users {
 
 struct LoginAttempt
 {
-    enum Outcome { Ok, BlankId, UnknownId, BadPassword, DatabaseError };
+    enum Outcome
+    {
+        Ok,
+        BlankId,
+        UnknownId,
+        BadPassword,
+        DatabaseError
+    };
     Outcome outcome = DatabaseError;
     int wid = 0;
     bool optionsRight = false;

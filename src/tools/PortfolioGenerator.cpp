@@ -23,23 +23,23 @@ PortfolioSize PortfolioSize::named(const QString& name)
 
 namespace {
 
-const char* const FirstNames[] = {"James", "Mary",  "John",   "Patricia", "Robert", "Linda",
-                                  "Michael", "Barbara", "William", "Elizabeth", "David", "Susan",
-                                  "Richard", "Jessica", "Joseph", "Sarah", "Thomas", "Karen",
-                                  "Charles", "Nancy", "Daniel", "Lisa", "Matthew", "Betty"};
-const char* const LastNames[] = {"Smith",  "Johnson", "Williams", "Brown",  "Jones",   "Garcia",
-                                 "Miller", "Davis",   "Rodriguez", "Martinez", "Hernandez",
-                                 "Lopez",  "Gonzalez", "Wilson",  "Anderson", "Thomas", "Taylor",
-                                 "Moore",  "Jackson", "Martin",  "Lee",     "Perez",   "Thompson",
-                                 "White",  "Harris",  "Sanchez", "Clark",   "Ramirez", "Lewis",
-                                 "Robinson", "O'Brien", "Walker"};
-const char* const Streets[] = {"Elm",   "Oak",    "Maple", "Cedar",  "Pine",   "Birch", "Willow",
-                               "Ash",   "Spruce", "Park",  "Lake",   "Hill",   "River", "Church",
-                               "Mill",  "High",   "King",  "Queen",  "Market", "Bridge"};
+const char* const FirstNames[] = {"James",   "Mary",    "John",    "Patricia",  "Robert",  "Linda",
+                                  "Michael", "Barbara", "William", "Elizabeth", "David",   "Susan",
+                                  "Richard", "Jessica", "Joseph",  "Sarah",     "Thomas",  "Karen",
+                                  "Charles", "Nancy",   "Daniel",  "Lisa",      "Matthew", "Betty"};
+const char* const LastNames[] = {
+    "Smith",     "Johnson",  "Williams",  "Brown",   "Jones",    "Garcia",   "Miller",   "Davis",
+    "Rodriguez", "Martinez", "Hernandez", "Lopez",   "Gonzalez", "Wilson",   "Anderson", "Thomas",
+    "Taylor",    "Moore",    "Jackson",   "Martin",  "Lee",      "Perez",    "Thompson", "White",
+    "Harris",    "Sanchez",  "Clark",     "Ramirez", "Lewis",    "Robinson", "O'Brien",  "Walker"};
+const char* const Streets[] = {"Elm",  "Oak",    "Maple", "Cedar", "Pine",   "Birch", "Willow",
+                               "Ash",  "Spruce", "Park",  "Lake",  "Hill",   "River", "Church",
+                               "Mill", "High",   "King",  "Queen", "Market", "Bridge"};
 const char* const Cities[] = {"Springfield", "Riverton", "Lakeside", "Fairview", "Georgetown",
-                              "Salem", "Madison", "Franklin", "Clinton", "Arlington"};
-const char* const VendorTypes[] = {"Plumbing", "Electrical", "Painting", "Roofing", "Cleaning",
-                                   "Landscaping", "Heating", "Locksmith", "Appliances", "Pest Control"};
+                              "Salem",       "Madison",  "Franklin", "Clinton",  "Arlington"};
+const char* const VendorTypes[] = {"Plumbing",   "Electrical",  "Painting", "Roofing",
+                                   "Cleaning",   "Landscaping", "Heating",  "Locksmith",
+                                   "Appliances", "Pest Control"};
 
 template <size_t N> QString pick(QRandomGenerator& r, const char* const (&list)[N])
 {
@@ -51,7 +51,9 @@ template <size_t N> QString pick(QRandomGenerator& r, const char* const (&list)[
 class KeyBlock
 {
 public:
-    KeyBlock(Database& db, const char* generator) : m_db(db), m_generator(QLatin1String(generator)) {}
+    KeyBlock(Database& db, const char* generator) : m_db(db), m_generator(QLatin1String(generator))
+    {
+    }
     int take()
     {
         if (m_next > m_last) {
@@ -131,7 +133,8 @@ PortfolioCounts generatePortfolio(Database& db, const PortfolioSize& size, quint
             "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
         QSqlQuery unit = db.prepare(QStringLiteral(
             "insert into apartments (apid, bid, suite, tid, agreeid, rent, status, category, "
-            "floor, bedrooms, bathrooms, squarefootage) values (?, ?, ?, -1, -1, ?, ?, ?, ?, ?, ?, ?)"));
+            "floor, bedrooms, bathrooms, squarefootage) values (?, ?, ?, -1, -1, ?, ?, ?, ?, ?, ?, "
+            "?)"));
         QList<int> ownerIds;
         for (int i = 0; i < size.owners; ++i) {
             const int oid = ownerKeys.take();
@@ -140,7 +143,8 @@ PortfolioCounts generatePortfolio(Database& db, const PortfolioSize& size, quint
             owner.addBindValue(oid);
             owner.addBindValue(QStringLiteral("OWN%1").arg(i + 1, 3, 10, QLatin1Char('0')));
             owner.addBindValue(pick(rnd, FirstNames) + QLatin1Char(' ') + last);
-            owner.addBindValue(QStringLiteral("%1 %2 St").arg(rnd.bounded(1, 999)).arg(pick(rnd, Streets)));
+            owner.addBindValue(
+                QStringLiteral("%1 %2 St").arg(rnd.bounded(1, 999)).arg(pick(rnd, Streets)));
             owner.addBindValue(pick(rnd, Cities));
             owner.addBindValue(QStringLiteral("CA"));
             owner.addBindValue(QString::number(rnd.bounded(90000, 96000)));
@@ -152,12 +156,13 @@ PortfolioCounts generatePortfolio(Database& db, const PortfolioSize& size, quint
         int unitsLeft = size.units;
         for (int b = 0; b < size.buildings; ++b) {
             const int bid = buildingKeys.take();
-            const int inThis = b == size.buildings - 1 ? unitsLeft
-                                                       : std::min(unitsLeft, size.units / size.buildings +
-                                                                                 ((b % 2) ? 1 : 0));
+            const int inThis =
+                b == size.buildings - 1
+                    ? unitsLeft
+                    : std::min(unitsLeft, size.units / size.buildings + ((b % 2) ? 1 : 0));
             const QString street = pick(rnd, Streets);
-            const QString name = QStringLiteral("%1 %2").arg(street, b % 3 ? QStringLiteral("Court")
-                                                                          : QStringLiteral("Towers"));
+            const QString name = QStringLiteral("%1 %2").arg(
+                street, b % 3 ? QStringLiteral("Court") : QStringLiteral("Towers"));
             building.addBindValue(bid);
             building.addBindValue(ownerIds.at(b % ownerIds.size()));
             building.addBindValue(QStringLiteral("%1 %2").arg(name).arg(b + 1));
@@ -168,7 +173,8 @@ PortfolioCounts generatePortfolio(Database& db, const PortfolioSize& size, quint
             building.addBindValue(QStringLiteral("555-%1").arg(rnd.bounded(1000, 9999)));
             building.addBindValue(pick(rnd, FirstNames) + QLatin1Char(' ') + pick(rnd, LastNames));
             building.addBindValue(inThis);
-            building.addBindValue(Money::fromCents(qint64(rnd.bounded(500000, 5000000)) * 100).toSql());
+            building.addBindValue(
+                Money::fromCents(qint64(rnd.bounded(500000, 5000000)) * 100).toSql());
             building.addBindValue(today.addYears(-size.years - 1 - rnd.bounded(10)));
             db.execPrepared(building);
             for (int u = 0; u < inThis; ++u) {
@@ -207,16 +213,20 @@ PortfolioCounts generatePortfolio(Database& db, const PortfolioSize& size, quint
             tenant.addBindValue(first);
             tenant.addBindValue(last);
             tenant.addBindValue(i % 25 == 0 ? last + QStringLiteral(" Holdings") : QString());
-            tenant.addBindValue(QStringLiteral("%1 %2 St").arg(rnd.bounded(1, 999)).arg(pick(rnd, Streets)));
+            tenant.addBindValue(
+                QStringLiteral("%1 %2 St").arg(rnd.bounded(1, 999)).arg(pick(rnd, Streets)));
             tenant.addBindValue(pick(rnd, Cities));
             tenant.addBindValue(QStringLiteral("CA"));
             tenant.addBindValue(QString::number(rnd.bounded(90000, 96000)));
             tenant.addBindValue(QStringLiteral("555-%1").arg(rnd.bounded(1000, 9999)));
-            tenant.addBindValue(QStringLiteral("%1.%2%3@example.com").arg(first.toLower(), last.toLower().remove(QLatin1Char('\''))).arg(i));
+            tenant.addBindValue(QStringLiteral("%1.%2%3@example.com")
+                                    .arg(first.toLower(), last.toLower().remove(QLatin1Char('\'')))
+                                    .arg(i));
             db.execPrepared(tenant);
         }
         // Tenants beyond the units wait for one, half of them on the wait list.
-        QSqlQuery wait = db.prepare(QStringLiteral("insert into waitlist (wid, tid) values (?, ?)"));
+        QSqlQuery wait =
+            db.prepare(QStringLiteral("insert into waitlist (wid, tid) values (?, ?)"));
         for (int i = size.units; i < size.tenants; i += 2) {
             wait.addBindValue(waitKeys.take());
             wait.addBindValue(tenantIds.at(i));
@@ -230,7 +240,8 @@ PortfolioCounts generatePortfolio(Database& db, const PortfolioSize& size, quint
             vendorIds << vid;
             const QString type = pick(rnd, VendorTypes);
             vendor.addBindValue(vid);
-            vendor.addBindValue(QStringLiteral("%1 %2 %3").arg(pick(rnd, LastNames), type).arg(i + 1));
+            vendor.addBindValue(
+                QStringLiteral("%1 %2 %3").arg(pick(rnd, LastNames), type).arg(i + 1));
             vendor.addBindValue(pick(rnd, FirstNames));
             vendor.addBindValue(QStringLiteral("555-%1").arg(rnd.bounded(1000, 9999)));
             vendor.addBindValue(QStringLiteral("%1 Industrial Way").arg(rnd.bounded(1, 999)));
@@ -250,11 +261,14 @@ PortfolioCounts generatePortfolio(Database& db, const PortfolioSize& size, quint
         if (stopping())
             return counts;
         if (first % 500 == 0)
-            say(QStringLiteral("agreements and payments: unit %1 of %2").arg(first).arg(unitIds.size()));
+            say(QStringLiteral("agreements and payments: unit %1 of %2")
+                    .arg(first)
+                    .arg(unitIds.size()));
         Transaction t(db);
         QSqlQuery place = db.prepare(QStringLiteral("update apartments set tid=? where apid=?"));
-        QSqlQuery charges = db.prepare(QStringLiteral(
-            "select chid, type, fordate, amt from charges where tid=? and apid=? order by fordate"));
+        QSqlQuery charges =
+            db.prepare(QStringLiteral("select chid, type, fordate, amt from charges where tid=? "
+                                      "and apid=? order by fordate"));
         QSqlQuery trans = db.prepare(QStringLiteral(
             "insert into trans (transid, tid, apid, tdate, cash, mycheck, checkn, ccard, paytotal, "
             "duetotal, applied) values (?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?)"));
@@ -329,7 +343,9 @@ PortfolioCounts generatePortfolio(Database& db, const PortfolioSize& size, quint
                 const int accId = cashKeys.take();
                 cash.addBindValue(accId);
                 cash.addBindValue(payDate);
-                cash.addBindValue(QStringLiteral("%1 %2 %3").arg(ch.type, unitNames.at(i), ch.forDate.toString(QStringLiteral("MMM yyyy"))));
+                cash.addBindValue(QStringLiteral("%1 %2 %3")
+                                      .arg(ch.type, unitNames.at(i),
+                                           ch.forDate.toString(QStringLiteral("MMM yyyy"))));
                 cash.addBindValue(rentCategory);
                 cash.addBindValue(ch.amount);
                 cash.addBindValue(apid);
@@ -364,17 +380,22 @@ PortfolioCounts generatePortfolio(Database& db, const PortfolioSize& size, quint
             expense.addBindValue(cashKeys.take());
             expense.addBindValue(historyStart.addDays(rnd.bounded(historyStart.daysTo(today) + 1)));
             expense.addBindValue(QStringLiteral("Invoice %1").arg(10000 + i));
-            expense.addBindValue(expenseCategories.isEmpty() ? QVariant() : QVariant(expenseCategories.at(rnd.bounded(int(expenseCategories.size())))));
+            expense.addBindValue(
+                expenseCategories.isEmpty()
+                    ? QVariant()
+                    : QVariant(expenseCategories.at(rnd.bounded(int(expenseCategories.size())))));
             expense.addBindValue(Money::fromCents(rnd.bounded(2000, 250000)).toSql());
-            expense.addBindValue(vendorIds.isEmpty() ? QVariant() : QVariant(vendorIds.at(rnd.bounded(int(vendorIds.size())))));
+            expense.addBindValue(vendorIds.isEmpty()
+                                     ? QVariant()
+                                     : QVariant(vendorIds.at(rnd.bounded(int(vendorIds.size())))));
             expense.addBindValue(unitIds.at(rnd.bounded(int(unitIds.size()))));
             db.execPrepared(expense);
         }
         QSqlQuery equipment = db.prepare(QStringLiteral(
             "insert into equipments (equipid, apid, description, brand, model, serial, "
             "purchasedate, purchaseprice, purchasedfrom) values (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-        const char* const items[] = {"Refrigerator", "Stove", "Dishwasher", "Washer", "Dryer",
-                                     "Water heater", "Air conditioner", "Furnace"};
+        const char* const items[] = {"Refrigerator", "Stove",        "Dishwasher",      "Washer",
+                                     "Dryer",        "Water heater", "Air conditioner", "Furnace"};
         for (int i = 0; i < size.equipment; ++i) {
             equipment.addBindValue(equipmentKeys.take());
             equipment.addBindValue(unitIds.at(rnd.bounded(int(unitIds.size()))));
@@ -390,8 +411,8 @@ PortfolioCounts generatePortfolio(Database& db, const PortfolioSize& size, quint
         QSqlQuery work = db.prepare(QStringLiteral(
             "insert into maintenance (mainid, apid, ldate, type, status, priority, description, "
             "vendor, cost) values (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-        const char* const types[] = {"REPAIR", "INCIDENT", "REGULAR MAINTENANCE", "CHECKUP",
-                                     "METER READING", "OTHER"};
+        const char* const types[] = {"REPAIR",  "INCIDENT",      "REGULAR MAINTENANCE",
+                                     "CHECKUP", "METER READING", "OTHER"};
         const char* const states[] = {"OPEN", "RESOLVED", "CLOSED", "POSTPONED"};
         const char* const priorities[] = {"HIGH", "NORMAL", "LOW"};
         for (int i = 0; i < size.maintenance; ++i) {
@@ -402,8 +423,9 @@ PortfolioCounts generatePortfolio(Database& db, const PortfolioSize& size, quint
             work.addBindValue(pick(rnd, states));
             work.addBindValue(pick(rnd, priorities));
             work.addBindValue(QStringLiteral("Work order %1").arg(i + 1));
-            work.addBindValue(vendorIds.isEmpty() || i % 4 == 0 ? QVariant(QMetaType::fromType<int>())
-                                                               : QVariant(vendorIds.at(rnd.bounded(int(vendorIds.size())))));
+            work.addBindValue(vendorIds.isEmpty() || i % 4 == 0
+                                  ? QVariant(QMetaType::fromType<int>())
+                                  : QVariant(vendorIds.at(rnd.bounded(int(vendorIds.size())))));
             work.addBindValue(Money::fromCents(rnd.bounded(5000, 150000)).toSql());
             db.execPrepared(work);
         }

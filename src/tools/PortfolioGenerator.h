@@ -16,12 +16,12 @@ struct PortfolioSize
     int owners = 0;
     int buildings = 0;
     int units = 0;
-    int tenants = 0;      // more than units: the rest wait or have moved on
-    int years = 0;        // of monthly rent history before today
+    int tenants = 0; // more than units: the rest wait or have moved on
+    int years = 0;   // of monthly rent history before today
     int vendors = 0;
     int equipment = 0;
     int maintenance = 0;
-    int expenses = 0;     // cashbook expense rows
+    int expenses = 0; // cashbook expense rows
 
     // "large", "small" (a tenth of large) or "tiny" (for tests); invalid (owners 0) otherwise.
     static PortfolioSize named(const QString& name);

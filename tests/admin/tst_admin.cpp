@@ -68,10 +68,7 @@ private slots:
         QVERIFY(out.contains(QLatin1String("up to date")));
     }
 
-    void unknownCommandFails()
-    {
-        QVERIFY(runAdmin({QStringLiteral("frobnicate")}) != 0);
-    }
+    void unknownCommandFails() { QVERIFY(runAdmin({QStringLiteral("frobnicate")}) != 0); }
 };
 
 QTEST_GUILESS_MAIN(TestAdmin)

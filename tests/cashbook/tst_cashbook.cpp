@@ -28,25 +28,26 @@ const QDate Today(2024, 3, 15);
 // Deposit (6) are income, Repairs (8) and Legal & Professional (17) expense.
 void addBook(Database& db)
 {
-    for (const char* s : {
-             "insert into owners (OID, CODE) values (1, 'OWN')",
-             "insert into buildings (BUILDID, OID, DESCRIPTION) values (1, 1, 'Elm Court')",
-             "insert into tenants (TID, ID, FIRSTNAME, LASTNAME) values (1, 'T1', 'Ann', 'Lee')",
-             "insert into apartments (APID, BID, SUITE, TID, AGREEID) values (10, 1, '1A', 1, -1)",
-             "insert into vendors (VID, NAME) values (1, 'Acme Plumbing')",
-             "insert into cashbook (ACCID, TDATE, DESCRIPTION, CATID, INCOME, EXPENSE, APID) values "
-             "(1, '2024-01-05', 'Rent March', 1, 500.00, null, 10)",
-             "insert into cashbook (ACCID, TDATE, DESCRIPTION, CATID, INCOME, EXPENSE, APID) values "
-             "(2, '2024-01-06', 'RENT deposit', 6, 250.10, null, 10)",
-             "insert into cashbook (ACCID, TDATE, DESCRIPTION, CATID, INCOME, EXPENSE) values "
-             "(3, '2024-01-07', 'back rent', 1, 0.20, null)",
-             "insert into cashbook (ACCID, TDATE, DESCRIPTION, CATID, EXPENSE, VID, APID) values "
-             "(4, '2024-01-08', 'Plumbing', 8, 120.00, 1, 10)",
-             "insert into cashbook (ACCID, TDATE, DESCRIPTION, CATID, EXPENSE) values "
-             "(5, '2024-01-09', 'O''Brien''s fee', 17, 80.00)",
-             "set generator gen_cashbook_id to 100",
-             "set generator gen_vendors_id to 1",
-         })
+    for (
+        const char* s : {
+            "insert into owners (OID, CODE) values (1, 'OWN')",
+            "insert into buildings (BUILDID, OID, DESCRIPTION) values (1, 1, 'Elm Court')",
+            "insert into tenants (TID, ID, FIRSTNAME, LASTNAME) values (1, 'T1', 'Ann', 'Lee')",
+            "insert into apartments (APID, BID, SUITE, TID, AGREEID) values (10, 1, '1A', 1, -1)",
+            "insert into vendors (VID, NAME) values (1, 'Acme Plumbing')",
+            "insert into cashbook (ACCID, TDATE, DESCRIPTION, CATID, INCOME, EXPENSE, APID) values "
+            "(1, '2024-01-05', 'Rent March', 1, 500.00, null, 10)",
+            "insert into cashbook (ACCID, TDATE, DESCRIPTION, CATID, INCOME, EXPENSE, APID) values "
+            "(2, '2024-01-06', 'RENT deposit', 6, 250.10, null, 10)",
+            "insert into cashbook (ACCID, TDATE, DESCRIPTION, CATID, INCOME, EXPENSE) values "
+            "(3, '2024-01-07', 'back rent', 1, 0.20, null)",
+            "insert into cashbook (ACCID, TDATE, DESCRIPTION, CATID, EXPENSE, VID, APID) values "
+            "(4, '2024-01-08', 'Plumbing', 8, 120.00, 1, 10)",
+            "insert into cashbook (ACCID, TDATE, DESCRIPTION, CATID, EXPENSE) values "
+            "(5, '2024-01-09', 'O''Brien''s fee', 17, 80.00)",
+            "set generator gen_cashbook_id to 100",
+            "set generator gen_vendors_id to 1",
+        })
         db.exec(QLatin1String(s));
 }
 
@@ -67,7 +68,10 @@ struct Book
         QCoreApplication::processEvents(); // the totals follow the rows
     }
     QAbstractItemModel* model() const { return form->list()->grid()->model(); }
-    QString cell(int row, int column) const { return model()->index(row, column).data().toString(); }
+    QString cell(int row, int column) const
+    {
+        return model()->index(row, column).data().toString();
+    }
     QStringList descriptions() const
     {
         QStringList out;
@@ -92,7 +96,8 @@ struct Book
         if (!q.next())
             return QStringLiteral("gone");
         auto text = [&q](int i) {
-            return q.value(i).isNull() ? QStringLiteral("NULL") : Money::fromVariant(q.value(i)).toSql();
+            return q.value(i).isNull() ? QStringLiteral("NULL")
+                                       : Money::fromVariant(q.value(i)).toSql();
         };
         return text(0) + QLatin1Char('/') + text(1);
     }
@@ -147,27 +152,32 @@ private slots:
         Book b;
         QCOMPARE(b.totals(), QStringLiteral("750.30 / 200.00"));
         // Looked up: category, vendor, the unit's tenant and suite; empty where there is none.
-        QCOMPARE(b.descriptions(), (QStringList{"Rent March", "RENT deposit", "back rent", "Plumbing",
-                                                "O'Brien's fee"}));
-        QCOMPARE(QStringList({b.cell(3, 2), b.cell(3, 3), b.cell(3, 4), b.cell(3, 5), b.cell(3, 6), b.cell(3, 7)}),
+        QCOMPARE(b.descriptions(), (QStringList{"Rent March", "RENT deposit", "back rent",
+                                                "Plumbing", "O'Brien's fee"}));
+        QCOMPARE(QStringList({b.cell(3, 2), b.cell(3, 3), b.cell(3, 4), b.cell(3, 5), b.cell(3, 6),
+                              b.cell(3, 7)}),
                  (QStringList{"", "120.00", "Repairs", "Acme Plumbing", "Ann Lee", "1A"}));
-        QCOMPARE(QStringList({b.cell(4, 5), b.cell(4, 6), b.cell(4, 7)}), (QStringList{"", "", ""}));
+        QCOMPARE(QStringList({b.cell(4, 5), b.cell(4, 6), b.cell(4, 7)}),
+                 (QStringList{"", "", ""}));
 
         b.f.dialogs.then([](QDialog* d) {
             QCOMPARE(d->windowTitle(), QStringLiteral("Cashbook Entry"));
             QCOMPARE(child<DateField>(d, "dateEdit")->date(), Today);
             QVERIFY(child<QLineEdit>(d, "amountEdit")->text().isEmpty());
-            entry(QStringLiteral("Laundry room"), QStringLiteral("Rent"), QStringLiteral("1000.50"))(d);
+            entry(QStringLiteral("Laundry room"), QStringLiteral("Rent"),
+                  QStringLiteral("1000.50"))(d);
         });
         b.f.main->command(QStringLiteral("recordExpense"))->trigger();
         QCOMPARE(b.stored(101), QStringLiteral("1000.50/NULL"));
         // The window's labels follow at its own next refresh.
         QCOMPARE(b.totals(), QStringLiteral("750.30 / 200.00"));
 
-        b.f.dialogs.then(entry(QStringLiteral("Refund of a fee"), QStringLiteral("Repairs"), QStringLiteral("-25")));
+        b.f.dialogs.then(entry(QStringLiteral("Refund of a fee"), QStringLiteral("Repairs"),
+                               QStringLiteral("-25")));
         click(b.form, "newButton");
         QCOMPARE(b.stored(102), QStringLiteral("NULL/-25.00"));
-        b.f.dialogs.then(entry(QStringLiteral("Nothing"), QStringLiteral("Repairs"), QStringLiteral("0")));
+        b.f.dialogs.then(
+            entry(QStringLiteral("Nothing"), QStringLiteral("Repairs"), QStringLiteral("0")));
         click(b.form, "newButton");
         QCOMPARE(b.stored(103), QStringLiteral("NULL/0.00"));
         QCOMPARE(b.totals(), QStringLiteral("1,750.80 / 175.00"));
@@ -243,7 +253,8 @@ private slots:
             click(d, "searchUnitButton");
             QCOMPARE(child<QLineEdit>(d, "apartmentEdit")->text(), QStringLiteral("1A"));
             vendors->setCurrentIndex(vendors->findText(QStringLiteral("Frosty Co")));
-            entry(QStringLiteral("Driveway"), QStringLiteral("Snow Removal"), QStringLiteral("60"))(d);
+            entry(QStringLiteral("Driveway"), QStringLiteral("Snow Removal"),
+                  QStringLiteral("60"))(d);
         });
         click(b.form, "newButton");
         QVERIFY(b.f.dialogs.done());
@@ -258,7 +269,8 @@ private slots:
     void entryDialogChecks()
     {
         Book b;
-        const int before = b.f.state.db.scalar(QStringLiteral("select count(*) from cashbook")).toInt();
+        const int before =
+            b.f.state.db.scalar(QStringLiteral("select count(*) from cashbook")).toInt();
         b.f.dialogs.then([&b](QDialog* d) {
             click(d, "okButton");
             type(d, "descriptionEdit", QStringLiteral("   "));
@@ -276,15 +288,17 @@ private slots:
         });
         click(b.form, "newButton");
         const QStringList texts = b.f.messages.texts();
-        QCOMPARE(texts.mid(0, 4), (QStringList{Cashbook::BlankDescription, Cashbook::BlankDescription,
-                                               Cashbook::BlankAmount, Cashbook::BlankCategory}));
+        QCOMPARE(texts.mid(0, 4),
+                 (QStringList{Cashbook::BlankDescription, Cashbook::BlankDescription,
+                              Cashbook::BlankAmount, Cashbook::BlankCategory}));
         QCOMPARE(texts.size(), 5);
         QVERIFY(texts.last().contains(QStringLiteral("twelve")));
         for (const Message& m : b.f.messages.shown) {
             QCOMPARE(m.icon, Message::Warning);
             QCOMPARE(m.caption, QStringLiteral("Marbleway"));
         }
-        QCOMPARE(b.f.state.db.scalar(QStringLiteral("select count(*) from cashbook")).toInt(), before);
+        QCOMPARE(b.f.state.db.scalar(QStringLiteral("select count(*) from cashbook")).toInt(),
+                 before);
         QCOMPARE(b.model()->rowCount(), before);
     }
 
@@ -309,7 +323,8 @@ private slots:
         click(b.form, "searchButton");
         QCOMPARE(b.descriptions(), QStringList{"O'Brien's fee"});
 
-        b.f.dialogs.then(entry(QStringLiteral("Gutters"), QStringLiteral("Repairs"), QStringLiteral("30")));
+        b.f.dialogs.then(
+            entry(QStringLiteral("Gutters"), QStringLiteral("Repairs"), QStringLiteral("30")));
         click(b.form, "newButton");
         QCOMPARE(b.descriptions(), QStringList{"O'Brien's fee"});
         QCOMPARE(b.totals(), QStringLiteral("750.30 / 230.00"));
@@ -357,7 +372,8 @@ private slots:
     {
         ShellFixture f(true);
         f.prepare([](Database& db) {
-            db.exec(QStringLiteral("insert into users (WID, ID, FIRSTNAME, CASHBOOK) values (2, 'CLERK', 'Clerk', 0)"));
+            db.exec(QStringLiteral("insert into users (WID, ID, FIRSTNAME, CASHBOOK) values (2, "
+                                   "'CLERK', 'Clerk', 0)"));
         });
         f.dialogs.then(loginAs(QStringLiteral("CLERK")));
         TMain& main = f.start();

@@ -95,7 +95,8 @@ private slots:
         });
         main.command(QStringLiteral("categories"))->trigger();
         QVERIFY(f.dialogs.done());
-        QSqlQuery q = db.select(QStringLiteral("select NAME, TYPE, CATID from categories where NAME = 'Garage'"));
+        QSqlQuery q = db.select(
+            QStringLiteral("select NAME, TYPE, CATID from categories where NAME = 'Garage'"));
         QVERIFY(q.next());
         QCOMPARE(q.value(1).toInt(), 1);
         QVERIFY(q.value(2).toInt() > before);
@@ -111,9 +112,15 @@ private slots:
         QTest::addColumn<QString>("dialog");
         QTest::addColumn<QString>("made");
         QTest::addColumn<QString>("type");
-        QTest::newRow("one-time, made") << "one-time" << "Key Replacement" << "Key Replacement";
-        QTest::newRow("recurring, made") << "recurring" << "Key Replacement" << "Key Replacement";
-        QTest::newRow("recurring, none made keeps an old type") << "recurring" << "" << "Old Fee";
+        QTest::newRow("one-time, made") << "one-time"
+                                        << "Key Replacement"
+                                        << "Key Replacement";
+        QTest::newRow("recurring, made") << "recurring"
+                                         << "Key Replacement"
+                                         << "Key Replacement";
+        QTest::newRow("recurring, none made keeps an old type") << "recurring"
+                                                                << ""
+                                                                << "Old Fee";
     }
 
     void chargeTypes()
@@ -123,7 +130,8 @@ private slots:
         QFETCH(QString, type);
         ShellFixture f(false);
         TMain& main = f.start();
-        f.state.db.exec(QStringLiteral("insert into categories (CATID, NAME, TYPE) values (gen_id(GEN_CATEGORIES_ID, 1), 'Rent', 1)"));
+        f.state.db.exec(QStringLiteral("insert into categories (CATID, NAME, TYPE) values "
+                                       "(gen_id(GEN_CATEGORIES_ID, 1), 'Rent', 1)"));
         std::unique_ptr<QDialog> d;
         QComboBox* types = nullptr;
         if (dialog == QLatin1String("one-time")) {
@@ -158,7 +166,8 @@ private slots:
     {
         ShellFixture f(true);
         f.prepare([](Database& db) {
-            db.exec(QStringLiteral("insert into users (WID, ID, FIRSTNAME, CASHBOOK) values (2, 'CLERK', 'Clerk', 0)"));
+            db.exec(QStringLiteral("insert into users (WID, ID, FIRSTNAME, CASHBOOK) values (2, "
+                                   "'CLERK', 'Clerk', 0)"));
         });
         f.dialogs.then(loginAs(QStringLiteral("CLERK")));
         TMain& main = f.start();

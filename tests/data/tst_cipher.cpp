@@ -11,8 +11,8 @@ private slots:
     // The block cipher against the 256-bit key vector published with CAST-256.
     void cast256KnownAnswer()
     {
-        const QByteArray key = QByteArray::fromHex(
-            "2342bb9efa38542cbed0ac83940ac2988d7c47ce264908461cc1b5137ae6b604");
+        const QByteArray key =
+            QByteArray::fromHex("2342bb9efa38542cbed0ac83940ac2988d7c47ce264908461cc1b5137ae6b604");
         const QByteArray plain(16, '\0');
         QCOMPARE(CipherDetail::encryptBlock(key, plain).toHex(),
                  QByteArray("4f6a2038286897b9c9870136553317fa"));
@@ -71,10 +71,12 @@ private slots:
         const QString fits = Encipher(QString(MaxLoginPasswordLength, QLatin1Char('x')));
         QCOMPARE(fits.size(), NPasswordWidth);
         t.db().exec(QStringLiteral("update users set npassword='%1' where wid=1").arg(fits));
-        QCOMPARE(t.db().scalar(QStringLiteral("select npassword from users where wid=1")).toString(),
-                 fits);
+        QCOMPARE(
+            t.db().scalar(QStringLiteral("select npassword from users where wid=1")).toString(),
+            fits);
         QVERIFY_THROWS_EXCEPTION(
-            DbError, t.db().exec(QStringLiteral("update users set npassword='%1A' where wid=1").arg(fits)));
+            DbError,
+            t.db().exec(QStringLiteral("update users set npassword='%1A' where wid=1").arg(fits)));
     }
 };
 

@@ -498,14 +498,14 @@ private slots:
         QVERIFY(!f.buildings.locate("BUILDID", 20)); // only shown rows
     }
 
-
     void linkAndSqlFilterReadOnlyTheRowsShown()
     {
         TestDb t;
         Database& db = t.db();
         fillCharges(db, 3000);
         for (int tid = 1; tid <= 3; ++tid)
-            db.exec(QStringLiteral("insert into tenants (tid, lastname) values (%1, 'T%1')").arg(tid));
+            db.exec(
+                QStringLiteral("insert into tenants (tid, lastname) values (%1, 'T%1')").arg(tid));
         Dataset tenants(db, "TENANTS", "TID");
         Dataset charges(db, "CHARGES", "CHID");
         tenants.open();
@@ -526,10 +526,13 @@ private slots:
 
         // A filter with an SQL form is read in SQL, and together with the link.
         int minimum = 3;
-        charges.setFilter([&minimum](const Dataset& d, int raw) {
-                              return Dataset::toMoney(d.rawValue(raw, "AMT")) >= Money::fromCents(minimum * 100);
-                          },
-                          [&minimum](const Dataset&) { return Dataset::Condition{"AMT >= ?", {minimum}}; });
+        charges.setFilter(
+            [&minimum](const Dataset& d, int raw) {
+                return Dataset::toMoney(d.rawValue(raw, "AMT")) >= Money::fromCents(minimum * 100);
+            },
+            [&minimum](const Dataset&) {
+                return Dataset::Condition{"AMT >= ?", {minimum}};
+            });
         charges.setFiltered(true);
         QCOMPARE(charges.rowCount(), 40);
         QCOMPARE(charges.rowsFetched(), 340);
@@ -547,8 +550,7 @@ private slots:
         TestDb t;
         Database& db = t.db();
         fillCharges(db, 12000);
-        const QList<int> expected =
-            column(db, "select chid from charges order by fordate, chid");
+        const QList<int> expected = column(db, "select chid from charges order by fordate, chid");
         Dataset charges(db, "CHARGES", "CHID", "FORDATE");
         charges.setPaged(true);
         charges.open();
@@ -692,10 +694,11 @@ private slots:
         TestDb t;
         Database& db = t.db();
         fillCharges(db, 40000);
-        const QString where = tenant ? QStringLiteral("TID = %1 and AMT = 4").arg(tenant)
-                                     : QStringLiteral("AMT = 4");
-        const QList<int> expected =
-            column(db, QStringLiteral("select chid from charges where %1 order by fordate, chid").arg(where));
+        const QString where =
+            tenant ? QStringLiteral("TID = %1 and AMT = 4").arg(tenant) : QStringLiteral("AMT = 4");
+        const QList<int> expected = column(
+            db,
+            QStringLiteral("select chid from charges where %1 order by fordate, chid").arg(where));
         bool sortedRead = false;
         db.beforeExec = [&sortedRead](const QString& sql) {
             sortedRead = sortedRead || sql.contains(QLatin1String("\"FORDATE\" + 0"));
@@ -723,7 +726,9 @@ private slots:
         TestDb t;
         Database& db = t.db();
         fillCharges(db, 3000);
-        auto order = [&db] { return column(db, "select chid from charges order by fordate, chid"); };
+        auto order = [&db] {
+            return column(db, "select chid from charges order by fordate, chid");
+        };
         Dataset charges(db, "CHARGES", "CHID", "FORDATE");
         charges.setPaged(true);
         charges.open();
@@ -742,7 +747,8 @@ private slots:
         charges.post();
         QCOMPARE(charges.currentIndex(), 2100);
         QCOMPARE(charges.asText("MEMO"), QStringLiteral("paid by phone"));
-        QCOMPARE(dbValue(db, QStringLiteral("select memo from charges where chid = %1").arg(chid)).toString(),
+        QCOMPARE(dbValue(db, QStringLiteral("select memo from charges where chid = %1").arg(chid))
+                     .toString(),
                  QStringLiteral("paid by phone"));
 
         // Moved by its order column, then a new row, then one deleted.

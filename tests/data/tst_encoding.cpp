@@ -28,11 +28,14 @@ private slots:
         QTest::addColumn<uint>("refused");
         QTest::newRow("ASCII") << "Rent 5" << QByteArray("52656e742035") << 0u;
         QTest::newRow("Latin-1 letters") << "Müller ß" << QByteArray("4dfc6c6c657220df") << 0u;
-        QTest::newRow("signs in 0x80 to 0x9F")
-            << QStringLiteral("€‚ƒ„…†‡ˆ‰Š‹ŒŽ‘’“”•–—˜™š›œžŸ")
-            << QByteArray("808283848586878889" "8a8b8c8e919293949596979899" "9a9b9c9e9f") << 0u;
+        QTest::newRow("signs in 0x80 to 0x9F") << QStringLiteral("€‚ƒ„…†‡ˆ‰Š‹ŒŽ‘’“”•–—˜™š›œžŸ")
+                                               << QByteArray("808283848586878889"
+                                                             "8a8b8c8e919293949596979899"
+                                                             "9a9b9c9e9f")
+                                               << 0u;
         QTest::newRow("letter outside the set") << QStringLiteral("Łódź") << QByteArray() << 0x141u;
-        QTest::newRow("control in 0x80 to 0x9F") << QStringLiteral("a\u0081") << QByteArray() << 0x81u;
+        QTest::newRow("control in 0x80 to 0x9F")
+            << QStringLiteral("a\u0081") << QByteArray() << 0x81u;
         QTest::newRow("beyond 16 bits") << QStringLiteral("ok 😀") << QByteArray() << 0x1F600u;
     }
     void windows1252()
@@ -51,11 +54,12 @@ private slots:
     void connectionSpeaksUtf8()
     {
         TestDb t;
-        QCOMPARE(t.db().scalar(QStringLiteral(
-                                   "select trim(cs.RDB$CHARACTER_SET_NAME) from MON$ATTACHMENTS a "
-                                   "join RDB$CHARACTER_SETS cs on cs.RDB$CHARACTER_SET_ID = "
-                                   "a.MON$CHARACTER_SET_ID where a.MON$ATTACHMENT_ID = "
-                                   "current_connection"))
+        QCOMPARE(t.db()
+                     .scalar(QStringLiteral(
+                         "select trim(cs.RDB$CHARACTER_SET_NAME) from MON$ATTACHMENTS a "
+                         "join RDB$CHARACTER_SETS cs on cs.RDB$CHARACTER_SET_ID = "
+                         "a.MON$CHARACTER_SET_ID where a.MON$ATTACHMENT_ID = "
+                         "current_connection"))
                      .toString(),
                  QStringLiteral("UTF8"));
     }
@@ -66,13 +70,23 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("column");
         QTest::addColumn<QString>("text");
-        QTest::newRow("umlaut") << "TENANTS" << "TID" << "LASTNAME" << QStringLiteral("Müller");
-        QTest::newRow("sharp s") << "BUILDINGS" << "BUILDID" << "ADDRESS" << QStringLiteral("Hauptstraße 5");
+        QTest::newRow("umlaut") << "TENANTS"
+                                << "TID"
+                                << "LASTNAME" << QStringLiteral("Müller");
+        QTest::newRow("sharp s") << "BUILDINGS"
+                                 << "BUILDID"
+                                 << "ADDRESS" << QStringLiteral("Hauptstraße 5");
         QTest::newRow("signs beyond Latin-1")
-            << "CASHBOOK" << "ACCID" << "DESCRIPTION" << QStringLiteral("„Miete“ – 5 € ‰ Œuvre");
+            << "CASHBOOK"
+            << "ACCID"
+            << "DESCRIPTION" << QStringLiteral("„Miete“ – 5 € ‰ Œuvre");
         QTest::newRow("30 accented letters in a 30-character column")
-            << "LEASES" << "LEASEID" << "NAME" << QString(30, QChar(0xE9));
-        QTest::newRow("text blob") << "CASHBOOK" << "ACCID" << "NOTES" << QStringLiteral("Grüße\nÄrger €");
+            << "LEASES"
+            << "LEASEID"
+            << "NAME" << QString(30, QChar(0xE9));
+        QTest::newRow("text blob") << "CASHBOOK"
+                                   << "ACCID"
+                                   << "NOTES" << QStringLiteral("Grüße\nÄrger €");
     }
     // Written as SQL text and as a bound value, read back as written, one byte a character.
     void textsRoundTrip()
@@ -84,16 +98,20 @@ private slots:
         const bool blob = column == QLatin1String("NOTES");
         TestDb t;
         Database& db = t.db();
-        db.exec(QStringLiteral("insert into %1 (%2, %3) values (900001, %4)").arg(table, key, column, sqlQuote(text)));
-        QSqlQuery insert = db.prepare(QStringLiteral("insert into %1 (%2, %3) values (900002, ?)").arg(table, key, column));
+        db.exec(QStringLiteral("insert into %1 (%2, %3) values (900001, %4)")
+                    .arg(table, key, column, sqlQuote(text)));
+        QSqlQuery insert = db.prepare(
+            QStringLiteral("insert into %1 (%2, %3) values (900002, ?)").arg(table, key, column));
         insert.addBindValue(blob ? QVariant(text.toUtf8()) : QVariant(text));
         db.execPrepared(insert);
 
-        QSqlQuery q = db.select(QStringLiteral("select %1, octet_length(%1) from %2 where %3 > 900000 order by %3")
-                                    .arg(column, table, key));
+        QSqlQuery q = db.select(
+            QStringLiteral("select %1, octet_length(%1) from %2 where %3 > 900000 order by %3")
+                .arg(column, table, key));
         for (int row = 0; row < 2; ++row) {
             QVERIFY(q.next());
-            const QString read = blob ? QString::fromUtf8(q.value(0).toByteArray()) : q.value(0).toString();
+            const QString read =
+                blob ? QString::fromUtf8(q.value(0).toByteArray()) : q.value(0).toString();
             QCOMPARE(read, text);
             QCOMPARE(q.value(1).toInt(), int(text.size()));
         }
@@ -105,7 +123,8 @@ private slots:
     {
         TestDb t;
         Database& db = t.db();
-        db.exec(QStringLiteral("insert into buildings (buildid, address) values (1, 'Hauptstraße 5')"));
+        db.exec(
+            QStringLiteral("insert into buildings (buildid, address) values (1, 'Hauptstraße 5')"));
         Dataset buildings(db, QStringLiteral("BUILDINGS"), QStringLiteral("BUILDID"));
         Dataset tenants(db, QStringLiteral("TENANTS"), QStringLiteral("TID"));
         buildings.open();
@@ -116,8 +135,9 @@ private slots:
         tenants.post();
         QCOMPARE(db.scalar(QStringLiteral("select address from tenants where tid = 1")).toString(),
                  QStringLiteral("Hauptstraße 5"));
-        QCOMPARE(count(db, QStringLiteral("select count(*) from tenants where cast(address as varchar(255) "
-                                          "character set octets) = x'486175707473747261df652035'")),
+        QCOMPARE(count(db, QStringLiteral(
+                               "select count(*) from tenants where cast(address as varchar(255) "
+                               "character set octets) = x'486175707473747261df652035'")),
                  1);
     }
 
@@ -125,10 +145,12 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("named");
-        QTest::newRow("Polish letter") << QStringLiteral("Łódź") << QStringLiteral("\"Ł\" (U+0141)");
+        QTest::newRow("Polish letter")
+            << QStringLiteral("Łódź") << QStringLiteral("\"Ł\" (U+0141)");
         QTest::newRow("Chinese") << QStringLiteral("租金") << QStringLiteral("\"租\" (U+79DF)");
         QTest::newRow("emoji") << QStringLiteral("ok 😀") << QStringLiteral("\"😀\" (U+1F600)");
-        QTest::newRow("invisible control") << QStringLiteral("a\u0085b") << QStringLiteral("U+0085");
+        QTest::newRow("invisible control")
+            << QStringLiteral("a\u0085b") << QStringLiteral("U+0085");
     }
     // Refused before the engine sees it, with a message that names the character, in SQL
     // text, in a bound value and in a text blob; nothing is stored.
@@ -151,18 +173,22 @@ private slots:
         };
         const QStringList messages = {
             refused([&] {
-                db.exec(QStringLiteral("insert into tenants (tid, lastname) values (1, %1)").arg(sqlQuote(text)));
+                db.exec(QStringLiteral("insert into tenants (tid, lastname) values (1, %1)")
+                            .arg(sqlQuote(text)));
             }),
             refused([&] {
-                db.select(QStringLiteral("select count(*) from tenants where lastname = %1").arg(sqlQuote(text)));
+                db.select(QStringLiteral("select count(*) from tenants where lastname = %1")
+                              .arg(sqlQuote(text)));
             }),
             refused([&] {
-                QSqlQuery q = db.prepare(QStringLiteral("insert into tenants (tid, lastname) values (2, ?)"));
+                QSqlQuery q =
+                    db.prepare(QStringLiteral("insert into tenants (tid, lastname) values (2, ?)"));
                 q.addBindValue(text);
                 db.execPrepared(q);
             }),
             refused([&] {
-                QSqlQuery q = db.prepare(QStringLiteral("insert into cashbook (accid, notes) values (1, ?)"));
+                QSqlQuery q =
+                    db.prepare(QStringLiteral("insert into cashbook (accid, notes) values (1, ?)"));
                 q.addBindValue(text.toUtf8());
                 db.execPrepared(q);
             }),
@@ -179,17 +205,20 @@ private slots:
         QSqlQuery q = db.prepare(QStringLiteral("insert into owners (oid, notes) values (1, ?)"));
         q.addBindValue(text.toUtf8());
         db.execPrepared(q);
-        QCOMPARE(db.scalar(QStringLiteral("select notes from owners")).toByteArray(), text.toUtf8());
+        QCOMPARE(db.scalar(QStringLiteral("select notes from owners")).toByteArray(),
+                 text.toUtf8());
     }
 
     // Widths count characters: one accented letter more than the column holds is refused.
     void tooLongTextIsRefusedByItsColumn()
     {
         TestDb t;
-        QSqlQuery q = t.db().prepare(QStringLiteral("insert into leases (leaseid, name) values (900001, ?)"));
+        QSqlQuery q =
+            t.db().prepare(QStringLiteral("insert into leases (leaseid, name) values (900001, ?)"));
         q.addBindValue(QString(31, QChar(0xE9)));
         QVERIFY_THROWS_EXCEPTION(DbError, t.db().execPrepared(q));
-        QCOMPARE(count(t.db(), QStringLiteral("select count(*) from leases where leaseid = 900001")), 0);
+        QCOMPARE(
+            count(t.db(), QStringLiteral("select count(*) from leases where leaseid = 900001")), 0);
     }
 
     // Memos in binary blobs are not converted by the engine: they are written and read as
@@ -203,7 +232,8 @@ private slots:
         q.addBindValue(Database::memoBytes(QStringLiteral("Müller, Hauptstraße")));
         db.execPrepared(q);
         const QVariant stored = db.scalar(QStringLiteral("select notes from owners"));
-        QCOMPARE(stored.toByteArray(), QByteArray("M\xFCller, Hauptstra\xDF" "e"));
+        QCOMPARE(stored.toByteArray(), QByteArray("M\xFCller, Hauptstra\xDF"
+                                                  "e"));
         QCOMPARE(Database::memoText(stored), QStringLiteral("Müller, Hauptstraße"));
         QCOMPARE(Database::memoText(QStringLiteral("Müller").toUtf8()), QStringLiteral("Müller"));
         QVERIFY(Database::memoText(QVariant(QMetaType::fromType<QByteArray>())).isEmpty());

@@ -366,17 +366,19 @@ private slots:
                              q.value(4).toInt() ? QStringLiteral(" unique") : QString(),
                              q.value(5).toInt() ? QStringLiteral(" inactive") : QString());
             else
-                d.replace(QLatin1Char(')'), QLatin1Char(',') + q.value(2).toString() + QLatin1Char(')'));
+                d.replace(QLatin1Char(')'),
+                          QLatin1Char(',') + q.value(2).toString() + QLatin1Char(')'));
         }
         QStringList faults;
         for (const IndexDef& i : kIndexes) {
-            const QString want = QStringLiteral("%1 on %2 (%3)")
-                                     .arg(i.descending ? QStringLiteral("descending")
-                                                       : QStringLiteral("ascending"),
-                                          QLatin1String(i.table), QLatin1String(i.columns));
+            const QString want =
+                QStringLiteral("%1 on %2 (%3)")
+                    .arg(i.descending ? QStringLiteral("descending") : QStringLiteral("ascending"),
+                         QLatin1String(i.table), QLatin1String(i.columns));
             const QString name = QLatin1String(i.name);
             if (found.value(name) != want)
-                faults << QStringLiteral("%1 is \"%2\", want \"%3\"").arg(name, found.value(name), want);
+                faults << QStringLiteral("%1 is \"%2\", want \"%3\"")
+                              .arg(name, found.value(name), want);
             found.remove(name);
         }
         for (auto it = found.cbegin(); it != found.cend(); ++it)
@@ -388,16 +390,19 @@ private slots:
     // default (for columns the upgrade adds later) and every text column's.
     void textsAreWindows1252()
     {
-        QCOMPARE(db().scalar(QStringLiteral("select trim(RDB$CHARACTER_SET_NAME) from RDB$DATABASE"))
-                     .toString(),
-                 QStringLiteral("WIN1252"));
+        QCOMPARE(
+            db().scalar(QStringLiteral("select trim(RDB$CHARACTER_SET_NAME) from RDB$DATABASE"))
+                .toString(),
+            QStringLiteral("WIN1252"));
         const QStringList others = [&] {
             QStringList out;
             QSqlQuery q = db().select(QStringLiteral(
                 "select trim(rf.RDB$RELATION_NAME) || '.' || trim(rf.RDB$FIELD_NAME) || ' ' || "
                 "coalesce(trim(cs.RDB$CHARACTER_SET_NAME), 'NONE') "
-                "from RDB$RELATION_FIELDS rf join RDB$FIELDS f on f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE "
-                "left join RDB$CHARACTER_SETS cs on cs.RDB$CHARACTER_SET_ID = f.RDB$CHARACTER_SET_ID "
+                "from RDB$RELATION_FIELDS rf join RDB$FIELDS f on f.RDB$FIELD_NAME = "
+                "rf.RDB$FIELD_SOURCE "
+                "left join RDB$CHARACTER_SETS cs on cs.RDB$CHARACTER_SET_ID = "
+                "f.RDB$CHARACTER_SET_ID "
                 "where coalesce(rf.RDB$SYSTEM_FLAG, 0) = 0 and (f.RDB$FIELD_TYPE in (14, 37) "
                 "or (f.RDB$FIELD_TYPE = 261 and f.RDB$FIELD_SUB_TYPE = 1)) "
                 "and coalesce(cs.RDB$CHARACTER_SET_NAME, '') <> 'WIN1252'"));

@@ -42,14 +42,20 @@ private slots:
         QTest::addColumn<qint64>("units");
         QTest::addColumn<QString>("sql");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("plain") << "1234.5" << qint64(12345000) << "1234.50" << "1,234.50";
+        QTest::newRow("plain") << "1234.5" << qint64(12345000) << "1234.50"
+                               << "1,234.50";
         QTest::newRow("separators") << "1,234,567.89" << qint64(12345678900) << "1234567.89"
                                     << "1,234,567.89";
-        QTest::newRow("negative") << "-0.25" << qint64(-2500) << "-0.25" << "-0.25";
-        QTest::newRow("ten-thousandths") << "0.0125" << qint64(125) << "0.0125" << "0.01";
-        QTest::newRow("half cent rounds away") << "2.005" << qint64(20050) << "2.005" << "2.01";
-        QTest::newRow("fifth decimal rounds") << "0.00005" << qint64(1) << "0.0001" << "0.00";
-        QTest::newRow("zero") << "0" << qint64(0) << "0.00" << "0.00";
+        QTest::newRow("negative") << "-0.25" << qint64(-2500) << "-0.25"
+                                  << "-0.25";
+        QTest::newRow("ten-thousandths") << "0.0125" << qint64(125) << "0.0125"
+                                         << "0.01";
+        QTest::newRow("half cent rounds away") << "2.005" << qint64(20050) << "2.005"
+                                               << "2.01";
+        QTest::newRow("fifth decimal rounds") << "0.00005" << qint64(1) << "0.0001"
+                                              << "0.00";
+        QTest::newRow("zero") << "0" << qint64(0) << "0.00"
+                              << "0.00";
     }
     void money()
     {
@@ -84,32 +90,56 @@ private slots:
         QTest::addColumn<qint64>("cents");
         QTest::addColumn<QString>("reason");
         const qint64 refused = -1;
-        QTest::newRow("en grouped") << "en_US" << "1,234.50" << false << qint64(123450) << "";
-        QTest::newRow("en plain") << "en_US" << "1234.5" << false << qint64(123450) << "";
-        QTest::newRow("en millions") << "en_US" << " 1,234,567 " << false << qint64(123456700) << "";
-        QTest::newRow("en negative") << "en_US" << "-0.25" << true << qint64(-25) << "";
+        QTest::newRow("en grouped") << "en_US"
+                                    << "1,234.50" << false << qint64(123450) << "";
+        QTest::newRow("en plain") << "en_US"
+                                  << "1234.5" << false << qint64(123450) << "";
+        QTest::newRow("en millions") << "en_US"
+                                     << " 1,234,567 " << false << qint64(123456700) << "";
+        QTest::newRow("en negative") << "en_US"
+                                     << "-0.25" << true << qint64(-25) << "";
         QTest::newRow("en no sign in an unsigned field")
-            << "en_US" << "-0.25" << false << refused << "cannot be negative";
-        QTest::newRow("en comma as decimal") << "en_US" << "12,50" << false << refused << "group separator";
-        QTest::newRow("en stray groups") << "en_US" << "1,2,3" << false << refused << "group separator";
-        QTest::newRow("en leading zero group") << "en_US" << "0,123" << false << refused << "group separator";
-        QTest::newRow("en three decimals") << "en_US" << "0.125" << false << refused << "two decimals";
-        QTest::newRow("en German form") << "en_US" << "1.234,50" << false << refused << "like 1,234.50";
-        QTest::newRow("en two points") << "en_US" << "1.2.3" << false << refused << "like 1,234.50";
-        QTest::newRow("en letters") << "en_US" << "12a" << false << refused << "like 1,234.50";
-        QTest::newRow("en sign alone") << "en_US" << "-" << true << refused << "like 1,234.50";
-        QTest::newRow("en empty") << "en_US" << "" << false << refused << "No amount";
-        QTest::newRow("en too large") << "en_US" << "12345678901234" << false << refused << "too large";
-        QTest::newRow("de grouped") << "de_DE" << "1.234,50" << false << qint64(123450) << "";
-        QTest::newRow("de plain") << "de_DE" << "12,5" << false << qint64(1250) << "";
-        QTest::newRow("de negative") << "de_DE" << "-0,25" << true << qint64(-25) << "";
-        QTest::newRow("de point as decimal") << "de_DE" << "12.50" << false << refused << "\".\"";
-        QTest::newRow("de stray separators") << "de_DE" << "1,2,3" << false << refused << "like 1.234,50";
-        QTest::newRow("de English form") << "de_DE" << "1,234.50" << false << refused << "like 1.234,50";
-        QTest::newRow("de three decimals") << "de_DE" << "0,125" << false << refused << "two decimals";
+            << "en_US"
+            << "-0.25" << false << refused << "cannot be negative";
+        QTest::newRow("en comma as decimal") << "en_US"
+                                             << "12,50" << false << refused << "group separator";
+        QTest::newRow("en stray groups") << "en_US"
+                                         << "1,2,3" << false << refused << "group separator";
+        QTest::newRow("en leading zero group") << "en_US"
+                                               << "0,123" << false << refused << "group separator";
+        QTest::newRow("en three decimals") << "en_US"
+                                           << "0.125" << false << refused << "two decimals";
+        QTest::newRow("en German form") << "en_US"
+                                        << "1.234,50" << false << refused << "like 1,234.50";
+        QTest::newRow("en two points") << "en_US"
+                                       << "1.2.3" << false << refused << "like 1,234.50";
+        QTest::newRow("en letters") << "en_US"
+                                    << "12a" << false << refused << "like 1,234.50";
+        QTest::newRow("en sign alone") << "en_US"
+                                       << "-" << true << refused << "like 1,234.50";
+        QTest::newRow("en empty") << "en_US"
+                                  << "" << false << refused << "No amount";
+        QTest::newRow("en too large") << "en_US"
+                                      << "12345678901234" << false << refused << "too large";
+        QTest::newRow("de grouped") << "de_DE"
+                                    << "1.234,50" << false << qint64(123450) << "";
+        QTest::newRow("de plain") << "de_DE"
+                                  << "12,5" << false << qint64(1250) << "";
+        QTest::newRow("de negative") << "de_DE"
+                                     << "-0,25" << true << qint64(-25) << "";
+        QTest::newRow("de point as decimal") << "de_DE"
+                                             << "12.50" << false << refused << "\".\"";
+        QTest::newRow("de stray separators") << "de_DE"
+                                             << "1,2,3" << false << refused << "like 1.234,50";
+        QTest::newRow("de English form") << "de_DE"
+                                         << "1,234.50" << false << refused << "like 1.234,50";
+        QTest::newRow("de three decimals") << "de_DE"
+                                           << "0,125" << false << refused << "two decimals";
         // A blank stands for the no-break space the locale groups with.
-        QTest::newRow("fr blank groups") << "fr_FR" << "1 234,50" << false << qint64(123450) << "";
-        QTest::newRow("C locale") << "C" << "1,234.50" << false << qint64(123450) << "";
+        QTest::newRow("fr blank groups") << "fr_FR"
+                                         << "1 234,50" << false << qint64(123450) << "";
+        QTest::newRow("C locale") << "C"
+                                  << "1,234.50" << false << qint64(123450) << "";
     }
     void typedAmounts()
     {
@@ -119,9 +149,9 @@ private slots:
         QFETCH(qint64, cents);
         QFETCH(QString, reason);
         QString error;
-        const std::optional<Money> m = Money::parseLocale(
-            typed, QLocale(locale), signedField ? Money::Sign::Signed : Money::Sign::Unsigned,
-            &error);
+        const std::optional<Money> m =
+            Money::parseLocale(typed, QLocale(locale),
+                               signedField ? Money::Sign::Signed : Money::Sign::Unsigned, &error);
         if (cents == -1) {
             QVERIFY2(!m, qPrintable(typed));
             QVERIFY2(error.contains(reason), qPrintable(error));
@@ -161,8 +191,9 @@ private slots:
         const QString name = QStringLiteral("O'Brien");
         t.db().exec(QStringLiteral("insert into tenants (tid, lastname) values (1, %1)")
                         .arg(sqlQuote(name)));
-        QSqlQuery q = t.db().select(
-            QStringLiteral("select tid, lastname from tenants where lastname=%1").arg(sqlQuote(name)));
+        QSqlQuery q =
+            t.db().select(QStringLiteral("select tid, lastname from tenants where lastname=%1")
+                              .arg(sqlQuote(name)));
         QVERIFY(q.next());
         QCOMPARE(q.value(1).toString(), name);
         QCOMPARE(sqlQuote(QStringLiteral("it's ''x''")), QStringLiteral("'it''s ''''x'''''"));
@@ -191,13 +222,17 @@ private slots:
                 inner.commit();
             }
         }
-        QCOMPARE(t.db().scalar(QStringLiteral("select count(*) from leases where leaseid>=900")).toInt(), 0);
+        QCOMPARE(
+            t.db().scalar(QStringLiteral("select count(*) from leases where leaseid>=900")).toInt(),
+            0);
         {
             Transaction tr(t.db());
             t.db().exec(QStringLiteral("insert into leases (leaseid, name) values (902, 'C')"));
             tr.commit();
         }
-        QCOMPARE(t.db().scalar(QStringLiteral("select count(*) from leases where leaseid>=900")).toInt(), 1);
+        QCOMPARE(
+            t.db().scalar(QStringLiteral("select count(*) from leases where leaseid>=900")).toInt(),
+            1);
     }
 
     void copyingTheTemplateIsQuick()

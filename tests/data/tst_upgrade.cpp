@@ -32,7 +32,8 @@ QStringList rows(Database& db, const QString& sql)
     while (q.next()) {
         QStringList cells;
         for (int i = 0; i < n; ++i)
-            cells << (q.value(i).isNull() ? QStringLiteral("null") : q.value(i).toString().trimmed());
+            cells << (q.value(i).isNull() ? QStringLiteral("null")
+                                          : q.value(i).toString().trimmed());
         out << cells.join(QLatin1Char(' '));
     }
     return out;
@@ -44,34 +45,44 @@ QStringList schema(Database& db)
 {
     QStringList s;
     s << rows(db, QStringLiteral("select 'charset', RDB$CHARACTER_SET_NAME from RDB$DATABASE"));
-    s << rows(db, QStringLiteral(
-        "select 'column', rf.RDB$RELATION_NAME, rf.RDB$FIELD_NAME, f.RDB$FIELD_TYPE, "
-        "f.RDB$FIELD_SUB_TYPE, f.RDB$FIELD_SCALE, f.RDB$FIELD_PRECISION, f.RDB$CHARACTER_LENGTH, "
-        "cs.RDB$CHARACTER_SET_NAME, coalesce(rf.RDB$NULL_FLAG, 0), "
-        "cast(rf.RDB$DEFAULT_SOURCE as varchar(100)) "
-        "from RDB$RELATION_FIELDS rf join RDB$FIELDS f on f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE "
-        "left join RDB$CHARACTER_SETS cs on cs.RDB$CHARACTER_SET_ID = f.RDB$CHARACTER_SET_ID "
-        "where coalesce(rf.RDB$SYSTEM_FLAG, 0) = 0"));
-    s << rows(db, QStringLiteral(
-        "select 'constraint', RDB$CONSTRAINT_NAME, RDB$RELATION_NAME, RDB$CONSTRAINT_TYPE "
-        "from RDB$RELATION_CONSTRAINTS where RDB$CONSTRAINT_TYPE in ('PRIMARY KEY', 'UNIQUE', "
-        "'FOREIGN KEY')"));
+    s << rows(
+        db,
+        QStringLiteral(
+            "select 'column', rf.RDB$RELATION_NAME, rf.RDB$FIELD_NAME, f.RDB$FIELD_TYPE, "
+            "f.RDB$FIELD_SUB_TYPE, f.RDB$FIELD_SCALE, f.RDB$FIELD_PRECISION, "
+            "f.RDB$CHARACTER_LENGTH, "
+            "cs.RDB$CHARACTER_SET_NAME, coalesce(rf.RDB$NULL_FLAG, 0), "
+            "cast(rf.RDB$DEFAULT_SOURCE as varchar(100)) "
+            "from RDB$RELATION_FIELDS rf join RDB$FIELDS f on f.RDB$FIELD_NAME = "
+            "rf.RDB$FIELD_SOURCE "
+            "left join RDB$CHARACTER_SETS cs on cs.RDB$CHARACTER_SET_ID = f.RDB$CHARACTER_SET_ID "
+            "where coalesce(rf.RDB$SYSTEM_FLAG, 0) = 0"));
+    s << rows(
+        db,
+        QStringLiteral(
+            "select 'constraint', RDB$CONSTRAINT_NAME, RDB$RELATION_NAME, RDB$CONSTRAINT_TYPE "
+            "from RDB$RELATION_CONSTRAINTS where RDB$CONSTRAINT_TYPE in ('PRIMARY KEY', 'UNIQUE', "
+            "'FOREIGN KEY')"));
     // Constraint indexes carry generated names; they are described by their columns.
-    s << rows(db, QStringLiteral(
-        "select 'index', iif(rc.RDB$CONSTRAINT_NAME is null, i.RDB$INDEX_NAME, rc.RDB$CONSTRAINT_NAME), "
-        "i.RDB$RELATION_NAME, list(trim(s.RDB$FIELD_NAME)), coalesce(i.RDB$INDEX_TYPE, 0), "
-        "coalesce(i.RDB$UNIQUE_FLAG, 0), coalesce(i.RDB$INDEX_INACTIVE, 0) "
-        "from RDB$INDICES i join (select RDB$INDEX_NAME, RDB$FIELD_NAME from RDB$INDEX_SEGMENTS "
-        "order by RDB$INDEX_NAME, RDB$FIELD_POSITION) s on s.RDB$INDEX_NAME = i.RDB$INDEX_NAME "
-        "left join RDB$RELATION_CONSTRAINTS rc on rc.RDB$INDEX_NAME = i.RDB$INDEX_NAME "
-        "where coalesce(i.RDB$SYSTEM_FLAG, 0) = 0 "
-        "group by 1, 2, 3, 5, 6, 7"));
+    s << rows(
+        db,
+        QStringLiteral(
+            "select 'index', iif(rc.RDB$CONSTRAINT_NAME is null, i.RDB$INDEX_NAME, "
+            "rc.RDB$CONSTRAINT_NAME), "
+            "i.RDB$RELATION_NAME, list(trim(s.RDB$FIELD_NAME)), coalesce(i.RDB$INDEX_TYPE, 0), "
+            "coalesce(i.RDB$UNIQUE_FLAG, 0), coalesce(i.RDB$INDEX_INACTIVE, 0) "
+            "from RDB$INDICES i join (select RDB$INDEX_NAME, RDB$FIELD_NAME from "
+            "RDB$INDEX_SEGMENTS "
+            "order by RDB$INDEX_NAME, RDB$FIELD_POSITION) s on s.RDB$INDEX_NAME = i.RDB$INDEX_NAME "
+            "left join RDB$RELATION_CONSTRAINTS rc on rc.RDB$INDEX_NAME = i.RDB$INDEX_NAME "
+            "where coalesce(i.RDB$SYSTEM_FLAG, 0) = 0 "
+            "group by 1, 2, 3, 5, 6, 7"));
     s << rows(db, QStringLiteral("select 'generator', RDB$GENERATOR_NAME from RDB$GENERATORS "
                                  "where coalesce(RDB$SYSTEM_FLAG, 0) = 0"));
     s << rows(db, QStringLiteral(
-        "select 'trigger', RDB$TRIGGER_NAME, RDB$RELATION_NAME, RDB$TRIGGER_TYPE, "
-        "RDB$TRIGGER_SEQUENCE, coalesce(RDB$TRIGGER_INACTIVE, 0) from RDB$TRIGGERS "
-        "where coalesce(RDB$SYSTEM_FLAG, 0) = 0"));
+                      "select 'trigger', RDB$TRIGGER_NAME, RDB$RELATION_NAME, RDB$TRIGGER_TYPE, "
+                      "RDB$TRIGGER_SEQUENCE, coalesce(RDB$TRIGGER_INACTIVE, 0) from RDB$TRIGGERS "
+                      "where coalesce(RDB$SYSTEM_FLAG, 0) = 0"));
     s << rows(db, QStringLiteral("select 'domain', RDB$FIELD_NAME from RDB$FIELDS "
                                  "where RDB$FIELD_NAME not starting with 'RDB$' "
                                  "and RDB$FIELD_NAME not starting with 'SEC$' "
@@ -83,11 +94,12 @@ QStringList schema(Database& db)
 // Each table's columns in their order.
 QStringList columnOrder(Database& db)
 {
-    return rows(db, QStringLiteral(
-        "select rf.RDB$RELATION_NAME, list(trim(rf.RDB$FIELD_NAME)) from "
-        "(select RDB$RELATION_NAME, RDB$FIELD_NAME from RDB$RELATION_FIELDS "
-        " where coalesce(RDB$SYSTEM_FLAG, 0) = 0 order by RDB$RELATION_NAME, RDB$FIELD_POSITION) rf "
-        "group by 1 order by 1"));
+    return rows(db,
+                QStringLiteral("select rf.RDB$RELATION_NAME, list(trim(rf.RDB$FIELD_NAME)) from "
+                               "(select RDB$RELATION_NAME, RDB$FIELD_NAME from RDB$RELATION_FIELDS "
+                               " where coalesce(RDB$SYSTEM_FLAG, 0) = 0 order by "
+                               "RDB$RELATION_NAME, RDB$FIELD_POSITION) rf "
+                               "group by 1 order by 1"));
 }
 
 QStringList missingFromNewSchema(Database& upgraded)
@@ -207,13 +219,15 @@ private slots:
         TestDb t(TestDb::EarlierRelease);
         Database& db = t.db();
         db.exec(QStringLiteral("insert into tenants (tid, lastname, address) values (1, %1, %2)")
-                    .arg(earlierText(QStringLiteral("Müller")), earlierText(QStringLiteral("Hauptstraße 5"))));
+                    .arg(earlierText(QStringLiteral("Müller")),
+                         earlierText(QStringLiteral("Hauptstraße 5"))));
         db.exec(QStringLiteral("insert into apartments (apid, notes) values (1, %1)")
                     .arg(earlierText(QStringLiteral("Grüße – „Küche“ 5 €"))));
         db.exec(QStringLiteral("insert into owners (oid, notes) values (1, %1)")
                     .arg(earlierText(QStringLiteral("Müller"))));
-        db.exec(QStringLiteral("insert into cashbook (accid, description, notes) values (1, %1, %2)")
-                    .arg(earlierText(QStringLiteral("Öl")), earlierText(QStringLiteral("Œuvre"))));
+        db.exec(
+            QStringLiteral("insert into cashbook (accid, description, notes) values (1, %1, %2)")
+                .arg(earlierText(QStringLiteral("Öl")), earlierText(QStringLiteral("Œuvre"))));
         const QStringList order = columnOrder(db);
         t.reconnect();
 
@@ -221,24 +235,35 @@ private slots:
         QVERIFY2(r.ok, qPrintable(r.error));
         t.reconnect();
 
-        QCOMPARE(db.scalar(QStringLiteral("select lastname from tenants")).toString(), QStringLiteral("Müller"));
-        QCOMPARE(db.scalar(QStringLiteral("select address from tenants")).toString(), QStringLiteral("Hauptstraße 5"));
-        QCOMPARE(QString::fromUtf8(db.scalar(QStringLiteral("select notes from apartments")).toByteArray()),
+        QCOMPARE(db.scalar(QStringLiteral("select lastname from tenants")).toString(),
+                 QStringLiteral("Müller"));
+        QCOMPARE(db.scalar(QStringLiteral("select address from tenants")).toString(),
+                 QStringLiteral("Hauptstraße 5"));
+        QCOMPARE(QString::fromUtf8(
+                     db.scalar(QStringLiteral("select notes from apartments")).toByteArray()),
                  QStringLiteral("Grüße – „Küche“ 5 €"));
-        QCOMPARE(db.scalar(QStringLiteral("select description from cashbook")).toString(), QStringLiteral("Öl"));
-        QCOMPARE(QString::fromUtf8(db.scalar(QStringLiteral("select notes from cashbook")).toByteArray()),
+        QCOMPARE(db.scalar(QStringLiteral("select description from cashbook")).toString(),
+                 QStringLiteral("Öl"));
+        QCOMPARE(QString::fromUtf8(
+                     db.scalar(QStringLiteral("select notes from cashbook")).toByteArray()),
                  QStringLiteral("Œuvre"));
-        QCOMPARE(db.scalar(QStringLiteral("select notes from owners")).toByteArray(), QByteArray("M\xfcller"));
+        QCOMPARE(db.scalar(QStringLiteral("select notes from owners")).toByteArray(),
+                 QByteArray("M\xfcller"));
 
         // Read and written back, the bytes are those the earlier release stored.
-        QSqlQuery update = db.prepare(QStringLiteral("update tenants set lastname = ?, address = ?"));
+        QSqlQuery update =
+            db.prepare(QStringLiteral("update tenants set lastname = ?, address = ?"));
         update.addBindValue(db.scalar(QStringLiteral("select lastname from tenants")));
         update.addBindValue(db.scalar(QStringLiteral("select address from tenants")));
         db.execPrepared(update);
-        QCOMPARE(db.scalar(QStringLiteral("select count(*) from tenants where "
-                                          "cast(lastname as varchar(100) character set octets) = x'4dfc6c6c6572' "
-                                          "and cast(address as varchar(255) character set octets) = "
-                                          "x'486175707473747261df652035'")).toInt(), 1);
+        QCOMPARE(
+            db.scalar(QStringLiteral(
+                          "select count(*) from tenants where "
+                          "cast(lastname as varchar(100) character set octets) = x'4dfc6c6c6572' "
+                          "and cast(address as varchar(255) character set octets) = "
+                          "x'486175707473747261df652035'"))
+                .toInt(),
+            1);
 
         QStringList moved;
         for (const QString& table : order) {
@@ -249,7 +274,8 @@ private slots:
         const QStringList changedByDesign = {QStringLiteral("AGREEMENTS"), QStringLiteral("SETUP"),
                                              QStringLiteral("USERS")};
         for (const QString& line : moved)
-            QVERIFY2(changedByDesign.contains(line.section(QLatin1Char(' '), 0, 0)), qPrintable(line));
+            QVERIFY2(changedByDesign.contains(line.section(QLatin1Char(' '), 0, 0)),
+                     qPrintable(line));
         QCOMPARE(moved.size(), changedByDesign.size());
     }
 
@@ -259,10 +285,10 @@ private slots:
         QTest::addColumn<QStringList>("leftBehind");
         QTest::newRow("generator without its table")
             << QStringList{QStringLiteral("CREATE GENERATOR GEN_DEPOSITS_ID")};
-        QTest::newRow("table without key or trigger")
-            << QStringList{QStringLiteral("CREATE GENERATOR GEN_LETTERS_ID"),
-                           QStringLiteral("CREATE TABLE LETTERS (LID INTEGER NOT NULL, TITLE VARCHAR(255), "
-                                          "BODY BLOB SUB_TYPE 0 SEGMENT SIZE 80)")};
+        QTest::newRow("table without key or trigger") << QStringList{
+            QStringLiteral("CREATE GENERATOR GEN_LETTERS_ID"),
+            QStringLiteral("CREATE TABLE LETTERS (LID INTEGER NOT NULL, TITLE VARCHAR(255), "
+                           "BODY BLOB SUB_TYPE 0 SEGMENT SIZE 80)")};
         QTest::newRow("narrow NPASSWORD")
             << QStringList{QStringLiteral("ALTER TABLE USERS ADD NPASSWORD VARCHAR(30)")};
         QTest::newRow("SETUPORDER without numbers")
@@ -289,7 +315,8 @@ private slots:
         t.reconnect();
         const QStringList faults = missingFromNewSchema(t.db());
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
-        QCOMPARE(QString::fromUtf8(t.db().scalar(QStringLiteral("select notes from cashbook")).toByteArray()),
+        QCOMPARE(QString::fromUtf8(
+                     t.db().scalar(QStringLiteral("select notes from cashbook")).toByteArray()),
                  QStringLiteral("Grüße"));
         QCOMPARE(t.db().scalar(QStringLiteral("select npassword from users")).toString(),
                  Encipher(QStringLiteral("pw")));
@@ -301,12 +328,15 @@ private slots:
     {
         TestDb t(TestDb::EarlierRelease);
         const QString password(110, QLatin1Char('y'));
-        setOldUsers(t.db(), {{QStringLiteral("ADMIN"), QString()}, {QStringLiteral("long"), password}});
+        setOldUsers(t.db(),
+                    {{QStringLiteral("ADMIN"), QString()}, {QStringLiteral("long"), password}});
         t.db().exec(QStringLiteral("ALTER TABLE USERS ADD NPASSWORD VARCHAR(30)"));
         t.reconnect();
         const UpgradeResult r = UpgradeSchema(t.db());
         QVERIFY2(r.ok, qPrintable(r.error));
-        QCOMPARE(t.db().scalar(QStringLiteral("select npassword from users where id = 'long'")).toString(),
+        QCOMPARE(t.db()
+                     .scalar(QStringLiteral("select npassword from users where id = 'long'"))
+                     .toString(),
                  Encipher(password));
         QCOMPARE(Decipher(Encipher(password)), password);
     }
@@ -316,8 +346,10 @@ private slots:
     void interruptedConversionResumes()
     {
         TestDb t(TestDb::EarlierRelease);
-        t.db().exec(QStringLiteral("insert into maintenance (mainid, description, notes) values (1, %1, %2)")
-                        .arg(earlierText(QStringLiteral("Kühlschrank")), earlierText(QStringLiteral("Tür klemmt"))));
+        t.db().exec(QStringLiteral(
+                        "insert into maintenance (mainid, description, notes) values (1, %1, %2)")
+                        .arg(earlierText(QStringLiteral("Kühlschrank")),
+                             earlierText(QStringLiteral("Tür klemmt"))));
         const QStringList order = columnOrder(t.db());
         t.reconnect();
         t.db().beforeExec = [](const QString& sql) {
@@ -335,7 +367,8 @@ private slots:
         t.reconnect();
         QCOMPARE(t.db().scalar(QStringLiteral("select description from maintenance")).toString(),
                  QStringLiteral("Kühlschrank"));
-        QCOMPARE(QString::fromUtf8(t.db().scalar(QStringLiteral("select notes from maintenance")).toByteArray()),
+        QCOMPARE(QString::fromUtf8(
+                     t.db().scalar(QStringLiteral("select notes from maintenance")).toByteArray()),
                  QStringLiteral("Tür klemmt"));
         const auto maintenance = [](const QStringList& tables) {
             for (const QString& line : tables)
@@ -353,7 +386,8 @@ private slots:
         TestDb t(TestDb::EarlierRelease);
         t.db().exec(QStringLiteral("delete from setup"));
         for (const char* text : {"k", "b", "z", "c"})
-            t.db().exec(QStringLiteral("insert into setup (\"int\", str) values (3, '%1')").arg(QLatin1String(text)));
+            t.db().exec(QStringLiteral("insert into setup (\"int\", str) values (3, '%1')")
+                            .arg(QLatin1String(text)));
         t.db().exec(QStringLiteral("delete from setup where str = 'b'"));
         t.db().exec(QStringLiteral("insert into setup (\"int\", str) values (3, 'a')"));
         const QStringList stored = rows(t.db(), QStringLiteral("select str from setup"));
@@ -373,13 +407,17 @@ private slots:
         TestDb t(TestDb::EarlierRelease);
         setOldUsers(t.db(), {{QStringLiteral("ADMIN"), QString()}});
         Database& db = t.db();
-        db.exec(QStringLiteral("update setup set \"int\" = 0, str = %1").arg(earlierText(QStringLiteral("Müller GmbH"))));
+        db.exec(QStringLiteral("update setup set \"int\" = 0, str = %1")
+                    .arg(earlierText(QStringLiteral("Müller GmbH"))));
         db.exec(QStringLiteral("insert into tenants (tid, lastname) values (1, 'Roe')"));
-        db.exec(QStringLiteral("insert into apartments (apid, bid, suite, tid, agreeid) values (1, 1, '1A', 1, 1)"));
-        db.exec(QStringLiteral("insert into agreements (rid, apid, tid, leaseend) values (1, 1, 1, '2030-01-01')"));
-        db.exec(QStringLiteral("insert into recur (recid, apid, tid, type, amount, freq, startdate, enddate, "
-                               "nextdate, completed) values (1, 1, 1, 'Rent', 500, 3, '2026-11-01', "
-                               "'2099-12-31', '2026-11-01', 0)"));
+        db.exec(QStringLiteral(
+            "insert into apartments (apid, bid, suite, tid, agreeid) values (1, 1, '1A', 1, 1)"));
+        db.exec(QStringLiteral(
+            "insert into agreements (rid, apid, tid, leaseend) values (1, 1, 1, '2030-01-01')"));
+        db.exec(QStringLiteral(
+            "insert into recur (recid, apid, tid, type, amount, freq, startdate, enddate, "
+            "nextdate, completed) values (1, 1, 1, 'Rent', 500, 3, '2026-11-01', "
+            "'2099-12-31', '2026-11-01', 0)"));
         db.Disconnect();
 
         MessageLog messages;
@@ -401,7 +439,8 @@ private slots:
         t.reconnect();
         t.db().beforeExec = [](const QString& sql) {
             if (sql.startsWith(QLatin1String("CREATE TABLE LETTERS")))
-                throw DbError(QStringLiteral("no permission for CREATE access to TABLE LETTERS"), sql);
+                throw DbError(QStringLiteral("no permission for CREATE access to TABLE LETTERS"),
+                              sql);
         };
         const UpgradeResult r = UpgradeSchema(t.db());
         QVERIFY(!r.ok);
@@ -430,7 +469,11 @@ private slots:
         QVERIFY(!r.ok);
         t.db().beforeExec = nullptr;
         QVERIFY(exists(t.db(), QStringLiteral("select \"PASSWORD\" from users")));
-        QCOMPARE(t.db().scalar(QStringLiteral("select count(*) from users where npassword is not null")).toInt(), 0);
+        QCOMPARE(
+            t.db()
+                .scalar(QStringLiteral("select count(*) from users where npassword is not null"))
+                .toInt(),
+            0);
     }
 };
 

@@ -26,21 +26,24 @@ const QDate Today(2024, 3, 15);
 // 300.00 on her March rent of 500.00, then 75.00 parking and 100.00 more rent; Bob once.
 void addPayments(Database& db)
 {
-    for (const char* s : {
-             "insert into owners (OID, CODE) values (1, 'OWN')",
-             "insert into buildings (BUILDID, OID, DESCRIPTION) values (1, 1, 'Elm Court')",
-             "insert into buildings (BUILDID, OID, DESCRIPTION) values (2, 1, 'Oak Row')",
-             "insert into tenants (TID, ID, FIRSTNAME, LASTNAME) values (1, 'T1', 'Ann', 'Lee')",
-             "insert into tenants (TID, ID, FIRSTNAME, LASTNAME) values (2, 'T2', 'Bob', 'Roe')",
-             "insert into apartments (APID, BID, SUITE, TID, AGREEID, RENT) values (10, 1, '1A', 1, -1, 500)",
-             "insert into apartments (APID, BID, SUITE, TID, AGREEID, RENT) values (11, 2, '2B', 2, -1, 600)",
-             "insert into charges (CHID, TID, APID, TYPE, FORDATE, AMT, ORIGAMOUNT, APPLIED) values "
-             "(1, 1, 10, 'Rent', '2024-03-01', 500, 500, 0)",
-             "insert into charges (CHID, TID, APID, TYPE, FORDATE, AMT, ORIGAMOUNT, APPLIED) values "
-             "(2, 1, 10, 'Parking', '2024-03-01', 75, 75, 0)",
-             "insert into charges (CHID, TID, APID, TYPE, FORDATE, AMT, ORIGAMOUNT, APPLIED) values "
-             "(3, 2, 11, 'Rent', '2024-03-01', 600, 600, 0)",
-         })
+    for (
+        const char* s : {
+            "insert into owners (OID, CODE) values (1, 'OWN')",
+            "insert into buildings (BUILDID, OID, DESCRIPTION) values (1, 1, 'Elm Court')",
+            "insert into buildings (BUILDID, OID, DESCRIPTION) values (2, 1, 'Oak Row')",
+            "insert into tenants (TID, ID, FIRSTNAME, LASTNAME) values (1, 'T1', 'Ann', 'Lee')",
+            "insert into tenants (TID, ID, FIRSTNAME, LASTNAME) values (2, 'T2', 'Bob', 'Roe')",
+            "insert into apartments (APID, BID, SUITE, TID, AGREEID, RENT) values (10, 1, '1A', 1, "
+            "-1, 500)",
+            "insert into apartments (APID, BID, SUITE, TID, AGREEID, RENT) values (11, 2, '2B', 2, "
+            "-1, 600)",
+            "insert into charges (CHID, TID, APID, TYPE, FORDATE, AMT, ORIGAMOUNT, APPLIED) values "
+            "(1, 1, 10, 'Rent', '2024-03-01', 500, 500, 0)",
+            "insert into charges (CHID, TID, APID, TYPE, FORDATE, AMT, ORIGAMOUNT, APPLIED) values "
+            "(2, 1, 10, 'Parking', '2024-03-01', 75, 75, 0)",
+            "insert into charges (CHID, TID, APID, TYPE, FORDATE, AMT, ORIGAMOUNT, APPLIED) values "
+            "(3, 2, 11, 'Rent', '2024-03-01', 600, 600, 0)",
+        })
         db.exec(QLatin1String(s));
     auto pay = [&db](int tid, const QList<QPair<int, qint64>>& cents) {
         Payment p(db, *PaymentUnit::ofTenant(db, tid));
@@ -132,7 +135,8 @@ private slots:
 
             f.messages.answers << Message::Yes << Message::Yes;
             click(form, "voidButton");
-            QCOMPARE(f.messages.texts().mid(1), (QStringList{TTHForm::VoidQuestion, TTHForm::CashbookQuestion}));
+            QCOMPARE(f.messages.texts().mid(1),
+                     (QStringList{TTHForm::VoidQuestion, TTHForm::CashbookQuestion}));
             for (const Message& m : f.messages.shown) {
                 QCOMPARE(m.icon, Message::Question);
                 QCOMPARE(m.caption, QStringLiteral("Marbleway"));
@@ -142,8 +146,10 @@ private slots:
         });
         main.command(QStringLiteral("paymentHistory"))->trigger();
         QVERIFY(f.dialogs.done());
-        QCOMPARE(Money::fromVariant(db.scalar("select AMT from charges where CHID = 1")), Money::fromCents(20000));
-        QCOMPARE(Money::fromVariant(db.scalar("select AMT from charges where CHID = 2")), Money::fromCents(7500));
+        QCOMPARE(Money::fromVariant(db.scalar("select AMT from charges where CHID = 1")),
+                 Money::fromCents(20000));
+        QCOMPARE(Money::fromVariant(db.scalar("select AMT from charges where CHID = 2")),
+                 Money::fromCents(7500));
         QCOMPARE(count(db, "select count(*) from trans"), 2);
         QCOMPARE(count(db, "select count(*) from payments"), 2);
         QCOMPARE(count(db, "select count(*) from cashbook"), 2);
@@ -259,9 +265,11 @@ private slots:
                               RentAdjustment::NoAmount, RentAdjustment::Done}));
         QCOMPARE(f.messages.shown.last().icon, Message::NoIcon);
         Database& db = f.state.db;
-        QCOMPARE(Money::fromVariant(db.scalar(QStringLiteral("select RENT from apartments where APID = 11"))),
+        QCOMPARE(Money::fromVariant(
+                     db.scalar(QStringLiteral("select RENT from apartments where APID = 11"))),
                  Money::fromCents(62500));
-        QCOMPARE(Money::fromVariant(db.scalar(QStringLiteral("select RENT from apartments where APID = 10"))),
+        QCOMPARE(Money::fromVariant(
+                     db.scalar(QStringLiteral("select RENT from apartments where APID = 10"))),
                  Money::fromCents(50000));
     }
 
@@ -291,7 +299,8 @@ private slots:
     {
         ShellFixture f(true);
         f.prepare([](Database& db) {
-            db.exec(QStringLiteral("insert into users (WID, ID, FIRSTNAME, APARTMENTS) values (2, 'CLERK', 'Clerk', 0)"));
+            db.exec(QStringLiteral("insert into users (WID, ID, FIRSTNAME, APARTMENTS) values (2, "
+                                   "'CLERK', 'Clerk', 0)"));
         });
         f.dialogs.then(loginAs(QStringLiteral("CLERK")));
         TMain& main = f.start();

@@ -51,8 +51,7 @@ int addCharge(Database& db, const ChargeSpec& c)
                 .arg(chId)
                 .arg(c.tid)
                 .arg(c.apid)
-                .arg(sqlQuote(c.type), SqlDate(c.forDate),
-                     sqlNumber(Money::fromCents(c.amt)),
+                .arg(sqlQuote(c.type), SqlDate(c.forDate), sqlNumber(Money::fromCents(c.amt)),
                      sqlNumber(Money::fromCents(c.orig < 0 ? c.amt : c.orig)),
                      sqlNumber(Money::fromCents(c.flat)), sqlNumber(Money::fromCents(c.perDay)))
                 .arg(c.lfd));
@@ -142,12 +141,10 @@ private slots:
         QTest::newRow("money received, nothing applied")
             << L{20000} << L{0} << qint64(100) << qint64(0) << qint64(0) << Payment::Discrepancy
             << L{20000};
-        QTest::newRow("nothing applied, nothing paid") << L{20000} << L{0} << qint64(0)
-                                                       << qint64(0) << qint64(0) << QString()
-                                                       << L{20000};
-        QTest::newRow("600.00 against 500.00") << L{50000} << L{60000} << qint64(60000)
-                                               << qint64(0) << qint64(0) << Payment::TooMuch
-                                               << L{50000};
+        QTest::newRow("nothing applied, nothing paid")
+            << L{20000} << L{0} << qint64(0) << qint64(0) << qint64(0) << QString() << L{20000};
+        QTest::newRow("600.00 against 500.00") << L{50000} << L{60000} << qint64(60000) << qint64(0)
+                                               << qint64(0) << Payment::TooMuch << L{50000};
         QTest::newRow("negative amount") << L{50000} << L{-100} << qint64(0) << qint64(0)
                                          << qint64(0) << Payment::Negative << L{50000};
     }
@@ -181,7 +178,8 @@ private slots:
             QCOMPARE(p.openCharges().size(), owed.size());
             p.checkNo = QStringLiteral("1007");
             try {
-                p.setReceived(Money::fromCents(cash), Money::fromCents(check), Money::fromCents(card));
+                p.setReceived(Money::fromCents(cash), Money::fromCents(check),
+                              Money::fromCents(card));
                 for (int i = 0; i < ids.size(); ++i) {
                     p.apply(ids.at(i), Money::fromCents(paying.at(i)));
                     applied += paying.at(i);
@@ -247,7 +245,9 @@ private slots:
         }
         QCOMPARE(count(db, QStringLiteral("select count(*) from payments")), paidCharges);
         QCOMPARE(count(db, QStringLiteral("select count(*) from cashbook")), paidCharges);
-        QCOMPARE(count(db, QStringLiteral("select count(*) from charges where tid = 2 and amt = 99")), 1);
+        QCOMPARE(
+            count(db, QStringLiteral("select count(*) from charges where tid = 2 and amt = 99")),
+            1);
     }
 
     // A type that names no category still gets its cashbook entry, without a category; the
@@ -257,7 +257,8 @@ private slots:
         TestDb t;
         Database& db = t.db();
         addPortfolio(db);
-        const int garage = addCharge(db, {.apid = 11, .type = QStringLiteral("Garage"), .amt = 4000});
+        const int garage =
+            addCharge(db, {.apid = 11, .type = QStringLiteral("Garage"), .amt = 4000});
         Payment p(db, unit10(db));
         p.apply(garage, Money::fromCents(4000));
         p.setReceived(Money::fromCents(4000), {}, {});
@@ -277,7 +278,8 @@ private slots:
         TestDb t;
         Database& db = t.db();
         addPortfolio(db);
-        const int overdue = addCharge(db, {.forDate = Today.addDays(-10), .amt = 80000, .flat = 2500, .perDay = 250});
+        const int overdue = addCharge(
+            db, {.forDate = Today.addDays(-10), .amt = 80000, .flat = 2500, .perDay = 250});
         const int other = addCharge(db, {.amt = 1000});
         db.exec(QStringLiteral(
             "insert into recur (RECID, APID, TID, TYPE, AMOUNT, FREQ, STARTDATE, ENDDATE, "
@@ -297,7 +299,8 @@ private slots:
 
         {
             Payment p(db, unit10(db));
-            const int oneTime = p.addCharge(QStringLiteral("Repairs"), Money::fromCents(12000), Today);
+            const int oneTime =
+                p.addCharge(QStringLiteral("Repairs"), Money::fromCents(12000), Today);
             const PaymentResult r = p.confirm();
             QCOMPARE(r.transId, 0);
             QCOMPARE(count(db, QStringLiteral("select count(*) from charges where CHID = %1 and "
@@ -307,7 +310,8 @@ private slots:
                      1);
         }
         QCOMPARE(count(db, QStringLiteral("select count(*) from trans")), 0);
-        QCOMPARE(count(db, QStringLiteral("select LFD from charges where CHID = %1").arg(overdue)), 0);
+        QCOMPARE(count(db, QStringLiteral("select LFD from charges where CHID = %1").arg(overdue)),
+                 0);
     }
 
     void refusedCharges()
@@ -352,7 +356,8 @@ private slots:
         QTest::newRow("25.00 + 2.50 x 10") << 10 << qint64(80000) << qint64(80000) << qint64(2500)
                                            << qint64(250) << 0 << qint64(5000);
         QTest::newRow("flat only, whatever the delay")
-            << 40 << qint64(80000) << qint64(80000) << qint64(2500) << qint64(0) << 0 << qint64(2500);
+            << 40 << qint64(80000) << qint64(80000) << qint64(2500) << qint64(0) << 0
+            << qint64(2500);
         QTest::newRow("per day only, 30 days") << 30 << qint64(80000) << qint64(80000) << qint64(0)
                                                << qint64(100) << 0 << qint64(3000);
         QTest::newRow("due yesterday") << 1 << qint64(80000) << qint64(80000) << qint64(2500)
@@ -360,13 +365,14 @@ private slots:
         QTest::newRow("due today") << 0 << qint64(80000) << qint64(80000) << qint64(2500)
                                    << qint64(250) << 0 << qint64(-1);
         QTest::newRow("partly paid draws the full fee")
-            << 10 << qint64(10000) << qint64(80000) << qint64(2500) << qint64(250) << 0 << qint64(5000);
-        QTest::newRow("fully paid") << 10 << qint64(0) << qint64(80000) << qint64(2500)
-                                    << qint64(250) << 0 << qint64(-1);
+            << 10 << qint64(10000) << qint64(80000) << qint64(2500) << qint64(250) << 0
+            << qint64(5000);
+        QTest::newRow("fully paid")
+            << 10 << qint64(0) << qint64(80000) << qint64(2500) << qint64(250) << 0 << qint64(-1);
         QTest::newRow("fee already billed") << 10 << qint64(80000) << qint64(80000) << qint64(2500)
                                             << qint64(250) << 1 << qint64(-1);
-        QTest::newRow("no late-fee terms") << 10 << qint64(80000) << qint64(80000) << qint64(0)
-                                           << qint64(0) << 0 << qint64(-1);
+        QTest::newRow("no late-fee terms")
+            << 10 << qint64(80000) << qint64(80000) << qint64(0) << qint64(0) << 0 << qint64(-1);
     }
     void lateFees()
     {
@@ -381,8 +387,12 @@ private slots:
         TestDb t;
         Database& db = t.db();
         addPortfolio(db);
-        const int overdue = addCharge(db, {.forDate = Today.addDays(-daysLate), .amt = amt,
-                                           .orig = orig, .flat = flat, .perDay = perDay, .lfd = lfd});
+        const int overdue = addCharge(db, {.forDate = Today.addDays(-daysLate),
+                                           .amt = amt,
+                                           .orig = orig,
+                                           .flat = flat,
+                                           .perDay = perDay,
+                                           .lfd = lfd});
         {
             Payment p(db, unit10(db));
             const QList<LateFee> billed = p.billLateFees();
@@ -393,9 +403,11 @@ private slots:
             QCOMPARE(count(db, QStringLiteral("select count(*) from charges")), 1);
             return;
         }
-        QSqlQuery q = db.select(QStringLiteral(
-            "select TID, APID, TYPE, FORDATE, AMT, ORIGAMOUNT, LATEFEEFLAT, PERDAY, LFD from "
-            "charges where CHID <> %1").arg(overdue));
+        QSqlQuery q = db.select(
+            QStringLiteral(
+                "select TID, APID, TYPE, FORDATE, AMT, ORIGAMOUNT, LATEFEEFLAT, PERDAY, LFD from "
+                "charges where CHID <> %1")
+                .arg(overdue));
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toInt(), 1);
         QCOMPARE(q.value(1).toInt(), 10);
@@ -407,7 +419,8 @@ private slots:
         QCOMPARE(cents(q.value(7)), qint64(0));
         QCOMPARE(q.value(8).toInt(), 0);
         QVERIFY(!q.next());
-        QCOMPARE(count(db, QStringLiteral("select LFD from charges where CHID = %1").arg(overdue)), 1);
+        QCOMPARE(count(db, QStringLiteral("select LFD from charges where CHID = %1").arg(overdue)),
+                 1);
 
         // Marked once: the next collection bills nothing more, and the fee draws no fee.
         Clock::setFixed(Today.addDays(20));
@@ -421,11 +434,15 @@ private slots:
         TestDb t;
         Database& db = t.db();
         addPortfolio(db);
-        addCharge(db, {.tid = 2, .forDate = Today.addDays(-10), .amt = 80000, .flat = 2500, .perDay = 250});
+        addCharge(
+            db,
+            {.tid = 2, .forDate = Today.addDays(-10), .amt = 80000, .flat = 2500, .perDay = 250});
         Payment p(db, unit10(db));
         const QList<LateFee> billed = p.billLateFees();
         QCOMPARE(billed.size(), 1);
-        QCOMPARE(count(db, QStringLiteral("select TID from charges where CHID = %1").arg(billed.first().chId)), 1);
+        QCOMPARE(count(db, QStringLiteral("select TID from charges where CHID = %1")
+                               .arg(billed.first().chId)),
+                 1);
         QCOMPARE(p.openCharges().size(), 1);
     }
 
@@ -453,9 +470,11 @@ private slots:
         }
         QCOMPARE(db.scalar(QStringLiteral("select NEXTDATE from recur where RECID = 1")).toDate(),
                  QDate(2024, 10, 1));
-        QCOMPARE(db.scalar(QStringLiteral("select COMPLETED from recur where RECID = 2")).toInt(), 1);
+        QCOMPARE(db.scalar(QStringLiteral("select COMPLETED from recur where RECID = 2")).toInt(),
+                 1);
         QCOMPARE(count(db, QStringLiteral("select count(*) from charges where TYPE = 'Rent'")), 3);
-        QCOMPARE(count(db, QStringLiteral("select count(*) from charges where TYPE = 'Parking'")), 2);
+        QCOMPARE(count(db, QStringLiteral("select count(*) from charges where TYPE = 'Parking'")),
+                 2);
         QCOMPARE(count(db, QStringLiteral("select count(*) from charges where APID = 11")), 0);
     }
 
@@ -471,7 +490,8 @@ private slots:
         const QString before = snapshot(db);
         {
             Payment p(db, unit10(db));
-            const int oneTime = p.addCharge(QStringLiteral("Repairs"), Money::fromCents(2500), Today);
+            const int oneTime =
+                p.addCharge(QStringLiteral("Repairs"), Money::fromCents(2500), Today);
             p.apply(a, Money::fromCents(50000));
             p.apply(b, Money::fromCents(7500));
             p.setReceived({}, Money::fromCents(57500), {});
@@ -565,15 +585,15 @@ private slots:
         t.db().Disconnect();
 
         const QString number = QStringLiteral("O'Neil 12'; drop table trans; --");
-        QCOMPARE(runAdmin({QStringLiteral("pay"), t.path(), QStringLiteral("--tenant"),
-                           QStringLiteral("1"), QStringLiteral("--date"),
-                           QStringLiteral("2024-03-14"), QStringLiteral("--check"),
-                           QStringLiteral("500.00"), QStringLiteral("--check-no"), number,
-                           QStringLiteral("--card"), QStringLiteral("75.00"),
-                           QStringLiteral("--apply"), QStringLiteral("%1=500.00").arg(a),
-                           QStringLiteral("%1=75").arg(b)},
-                          &out, &err),
-                 0);
+        QCOMPARE(
+            runAdmin({QStringLiteral("pay"), t.path(), QStringLiteral("--tenant"),
+                      QStringLiteral("1"), QStringLiteral("--date"), QStringLiteral("2024-03-14"),
+                      QStringLiteral("--check"), QStringLiteral("500.00"),
+                      QStringLiteral("--check-no"), number, QStringLiteral("--card"),
+                      QStringLiteral("75.00"), QStringLiteral("--apply"),
+                      QStringLiteral("%1=500.00").arg(a), QStringLiteral("%1=75").arg(b)},
+                     &out, &err),
+            0);
         QVERIFY2(out.contains(QStringLiteral("applied 575.00 of 575.00 due")), qPrintable(out));
         QVERIFY2(out.contains(QStringLiteral("charge %1 Rent due").arg(b)), qPrintable(out));
         t.reconnect();
@@ -589,24 +609,28 @@ private slots:
     {
         TestDb t;
         addPortfolio(t.db());
-        addCharge(t.db(), {.forDate = QDate(2024, 3, 5), .amt = 80000, .flat = 2500, .perDay = 250});
+        addCharge(t.db(),
+                  {.forDate = QDate(2024, 3, 5), .amt = 80000, .flat = 2500, .perDay = 250});
         t.db().Disconnect();
         QString out, err;
-        QCOMPARE(runAdmin({QStringLiteral("late-fees"), t.path(), QStringLiteral("--tenant"),
-                           QStringLiteral("1"), QStringLiteral("--today"), QStringLiteral("2024-03-15")},
-                          &out, &err),
-                 0);
+        QCOMPARE(
+            runAdmin({QStringLiteral("late-fees"), t.path(), QStringLiteral("--tenant"),
+                      QStringLiteral("1"), QStringLiteral("--today"), QStringLiteral("2024-03-15")},
+                     &out, &err),
+            0);
         QVERIFY2(out.contains(QStringLiteral("50.00 for charge")), qPrintable(out));
-        QCOMPARE(runAdmin({QStringLiteral("late-fees"), t.path(), QStringLiteral("--tenant"),
-                           QStringLiteral("1"), QStringLiteral("--today"), QStringLiteral("2024-03-16")},
-                          &out, &err),
-                 0);
+        QCOMPARE(
+            runAdmin({QStringLiteral("late-fees"), t.path(), QStringLiteral("--tenant"),
+                      QStringLiteral("1"), QStringLiteral("--today"), QStringLiteral("2024-03-16")},
+                     &out, &err),
+            0);
         QVERIFY2(out.contains(QStringLiteral("nothing was written")), qPrintable(out));
         QCOMPARE(runAdmin({QStringLiteral("late-fees"), t.path(), QStringLiteral("--tenant"),
                            QStringLiteral("3")},
                           &out, &err),
                  1);
-        QVERIFY2(err.contains(QStringLiteral("No apartment has been assigned to tenant!")), qPrintable(err));
+        QVERIFY2(err.contains(QStringLiteral("No apartment has been assigned to tenant!")),
+                 qPrintable(err));
         t.reconnect();
         QCOMPARE(count(t.db(), QStringLiteral("select count(*) from charges")), 2);
     }

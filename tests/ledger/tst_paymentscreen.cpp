@@ -36,8 +36,10 @@ void addPortfolio(Database& db)
              "insert into apartments (APID, BID, SUITE, TID, AGREEID) values (10, 1, '1A', 1, 5)",
              "insert into apartments (APID, BID, SUITE, TID, AGREEID) values (11, 1, '1B', 3, -1)",
              "insert into charges (CHID, TID, APID, TYPE, FORDATE, AMT, ORIGAMOUNT, LATEFEEFLAT, "
-             "PERDAY, LFD, APPLIED) values (1, 1, 10, 'Rent', '2024-03-05', 500, 500, 25, 2.5, 0, 0)",
-             "insert into charges (CHID, TID, APID, TYPE, FORDATE, AMT, ORIGAMOUNT, APPLIED) values "
+             "PERDAY, LFD, APPLIED) values (1, 1, 10, 'Rent', '2024-03-05', 500, 500, 25, 2.5, 0, "
+             "0)",
+             "insert into charges (CHID, TID, APID, TYPE, FORDATE, AMT, ORIGAMOUNT, APPLIED) "
+             "values "
              "(2, 1, 10, 'Parking', '2024-03-15', 75, 75, 0)",
              "insert into recur (RECID, APID, TID, TYPE, AMOUNT, FREQ, STARTDATE, ENDDATE, "
              "NEXTDATE, COMPLETED) values (1, 10, 1, 'Rent', 500, 3, '2024-01-05', '2025-12-31', "
@@ -110,7 +112,7 @@ private slots:
         ShellFixture f(false);
         f.prepare(addPortfolio);
         TMain& main = f.start();
-        f.messages.clear(); // the start-up's own warnings
+        f.messages.clear();                // the start-up's own warnings
         f.messages.answers << Message::No; // no late fees this time
         f.dialogs.then(pickTenant(QStringLiteral("T1")));
         f.dialogs.then([&f](QDialog* d) {
@@ -155,8 +157,8 @@ private slots:
         QVERIFY(!f.state.settings.printrec);
 
         Database& db = f.state.db;
-        QSqlQuery q = db.select(QStringLiteral(
-            "select CASH, CCARD, CCARDN, PAYTOTAL, APPLIED, DUETOTAL from trans"));
+        QSqlQuery q = db.select(
+            QStringLiteral("select CASH, CCARD, CCARDN, PAYTOTAL, APPLIED, DUETOTAL from trans"));
         QVERIFY(q.next());
         QCOMPARE(Money::fromVariant(q.value(0)), Money::fromCents(30000));
         QCOMPARE(Money::fromVariant(q.value(1)), Money::fromCents(7500));
@@ -166,8 +168,9 @@ private slots:
         QCOMPARE(Money::fromVariant(q.value(5)), Money::fromCents(57500));
         QCOMPARE(db.scalar(QStringLiteral("select count(*) from payments")).toInt(), 2);
         QCOMPARE(db.scalar(QStringLiteral("select count(*) from cashbook")).toInt(), 2);
-        QCOMPARE(Money::fromVariant(db.scalar(QStringLiteral("select AMT from charges where CHID = 1"))),
-                 Money::fromCents(20000));
+        QCOMPARE(
+            Money::fromVariant(db.scalar(QStringLiteral("select AMT from charges where CHID = 1"))),
+            Money::fromCents(20000));
         // The shared charges follow: only what is still owed is listed.
         QCOMPARE(f.state.tables().Charges->rowCount(), 1);
         QVERIFY(!db.inTransaction());
@@ -274,13 +277,14 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addColumn<bool>("opens");
         QTest::newRow("no unit") << QStringLiteral("T2") << 0
-                                 << QStringLiteral("No apartment has been assigned to tenant!") << false;
-        QTest::newRow("no agreement, No") << QStringLiteral("T3") << int(Message::No)
-                                          << QStringLiteral("No rental agreement exists. Do you want to continue?")
-                                          << false;
-        QTest::newRow("no agreement, Yes") << QStringLiteral("T3") << int(Message::Yes)
-                                           << QStringLiteral("No rental agreement exists. Do you want to continue?")
-                                           << true;
+                                 << QStringLiteral("No apartment has been assigned to tenant!")
+                                 << false;
+        QTest::newRow("no agreement, No")
+            << QStringLiteral("T3") << int(Message::No)
+            << QStringLiteral("No rental agreement exists. Do you want to continue?") << false;
+        QTest::newRow("no agreement, Yes")
+            << QStringLiteral("T3") << int(Message::Yes)
+            << QStringLiteral("No rental agreement exists. Do you want to continue?") << true;
     }
     void findingTheUnit()
     {
@@ -310,7 +314,8 @@ private slots:
     {
         ShellFixture f(true);
         f.prepare([](Database& db) {
-            db.exec(QStringLiteral("insert into users (WID, ID, FIRSTNAME, BILL) values (2, 'CLERK', 'Clerk', 0)"));
+            db.exec(QStringLiteral(
+                "insert into users (WID, ID, FIRSTNAME, BILL) values (2, 'CLERK', 'Clerk', 0)"));
         });
         f.dialogs.then(loginAs(QStringLiteral("CLERK")));
         TMain& main = f.start();

@@ -497,7 +497,9 @@ private slots:
         QCOMPARE(broken.rowsPosted, 399);
         QCOMPARE(db.scalar(QStringLiteral("select count(*) from charges")).toInt(), 399);
         QCOMPARE(db.scalar(QStringLiteral("select count(*) from recur where nextdate > '%1'")
-                               .arg(SqlDate(Today))).toInt(), 399);
+                               .arg(SqlDate(Today)))
+                     .toInt(),
+                 399);
         const PostingReport rerun = p.PostDueCharges(0);
         QVERIFY(rerun.ok());
         QCOMPARE(rerun.rowsPosted, 201);

@@ -16,20 +16,31 @@ void addPortfolio(Database& db)
     for (const char* s : {
              "insert into buildings (BUILDID, OID, DESCRIPTION) values (1, 1, 'North')",
              "insert into buildings (BUILDID, OID, DESCRIPTION) values (2, 1, 'South')",
-             "insert into apartments (APID, BID, SUITE, TID, AGREEID, RENT) values (1, 1, '1', 1, 1, 1000.00)",
-             "insert into apartments (APID, BID, SUITE, TID, AGREEID, RENT) values (2, 1, '2', 2, 2, 833.33)",
-             "insert into apartments (APID, BID, SUITE, TID, AGREEID, RENT) values (3, 2, '3', 3, 3, 700.00)",
-             "insert into agreements (RID, APID, TID, RENT, COMPLETED) values (1, 1, 1, 1000.00, 0)",
+             "insert into apartments (APID, BID, SUITE, TID, AGREEID, RENT) values (1, 1, '1', 1, "
+             "1, 1000.00)",
+             "insert into apartments (APID, BID, SUITE, TID, AGREEID, RENT) values (2, 1, '2', 2, "
+             "2, 833.33)",
+             "insert into apartments (APID, BID, SUITE, TID, AGREEID, RENT) values (3, 2, '3', 3, "
+             "3, 700.00)",
+             "insert into agreements (RID, APID, TID, RENT, COMPLETED) values (1, 1, 1, 1000.00, "
+             "0)",
              "insert into agreements (RID, APID, TID, RENT, COMPLETED) values (2, 2, 2, 833.33, 0)",
              "insert into agreements (RID, APID, TID, RENT, COMPLETED) values (3, 3, 3, 700.00, 0)",
              "insert into agreements (RID, APID, TID, RENT, COMPLETED) values (4, 1, 1, 950.00, 1)",
-             "insert into agreements (RID, APID, TID, RENT, COMPLETED) values (5, 2, 2, 100.00, null)",
-             "insert into recur (RECID, APID, TID, TYPE, AMOUNT, COMPLETED) values (1, 1, 1, 'Rent', 1000.00, 0)",
-             "insert into recur (RECID, APID, TID, TYPE, AMOUNT, COMPLETED) values (2, 2, 2, 'RENT', 833.33, 0)",
-             "insert into recur (RECID, APID, TID, TYPE, AMOUNT, COMPLETED) values (3, 3, 3, 'rent', 700.00, 0)",
-             "insert into recur (RECID, APID, TID, TYPE, AMOUNT, COMPLETED) values (4, 1, 1, 'Parking', 50.00, 0)",
-             "insert into recur (RECID, APID, TID, TYPE, AMOUNT, COMPLETED) values (5, 1, 1, 'Rent', 900.00, 1)",
-             "insert into recur (RECID, APID, TID, TYPE, AMOUNT, COMPLETED) values (6, 2, 2, 'Rent', 10.00, null)",
+             "insert into agreements (RID, APID, TID, RENT, COMPLETED) values (5, 2, 2, 100.00, "
+             "null)",
+             "insert into recur (RECID, APID, TID, TYPE, AMOUNT, COMPLETED) values (1, 1, 1, "
+             "'Rent', 1000.00, 0)",
+             "insert into recur (RECID, APID, TID, TYPE, AMOUNT, COMPLETED) values (2, 2, 2, "
+             "'RENT', 833.33, 0)",
+             "insert into recur (RECID, APID, TID, TYPE, AMOUNT, COMPLETED) values (3, 3, 3, "
+             "'rent', 700.00, 0)",
+             "insert into recur (RECID, APID, TID, TYPE, AMOUNT, COMPLETED) values (4, 1, 1, "
+             "'Parking', 50.00, 0)",
+             "insert into recur (RECID, APID, TID, TYPE, AMOUNT, COMPLETED) values (5, 1, 1, "
+             "'Rent', 900.00, 1)",
+             "insert into recur (RECID, APID, TID, TYPE, AMOUNT, COMPLETED) values (6, 2, 2, "
+             "'Rent', 10.00, null)",
          })
         db.exec(QLatin1String(s));
 }
@@ -38,8 +49,9 @@ void addPortfolio(Database& db)
 QString rents(Database& db)
 {
     QStringList parts;
-    for (const char* sql : {"select RENT from apartments order by APID", "select RENT from agreements order by RID",
-                            "select AMOUNT from recur order by RECID"}) {
+    for (const char* sql :
+         {"select RENT from apartments order by APID", "select RENT from agreements order by RID",
+          "select AMOUNT from recur order by RECID"}) {
         QStringList values;
         QSqlQuery q = db.select(QLatin1String(sql));
         while (q.next())
@@ -49,8 +61,9 @@ QString rents(Database& db)
     return parts.join(QStringLiteral(" | "));
 }
 
-const QString Before = QStringLiteral("1000.00 833.33 700.00 | 1000.00 833.33 700.00 950.00 100.00 | "
-                                      "1000.00 833.33 700.00 50.00 900.00 10.00");
+const QString Before =
+    QStringLiteral("1000.00 833.33 700.00 | 1000.00 833.33 700.00 950.00 100.00 | "
+                   "1000.00 833.33 700.00 50.00 900.00 10.00");
 
 } // namespace
 
@@ -68,11 +81,13 @@ private slots:
         using T = RentAdjustment::Target;
         QTest::addColumn<RentAdjustment>("adjustment");
         QTest::addColumn<QString>("after");
-        auto row = [](const char* name, S scope, int id, K kind, qint64 cents, T target, const char* after) {
+        auto row = [](const char* name, S scope, int id, K kind, qint64 cents, T target,
+                      const char* after) {
             QTest::newRow(name) << RentAdjustment{scope, id, kind, Money::fromCents(cents), target}
                                 << QString::fromLatin1(after);
         };
-        row("5 percent, all units, future rates", S::AllUnits, 0, K::Percentage, 500, T::FutureRates,
+        row("5 percent, all units, future rates", S::AllUnits, 0, K::Percentage, 500,
+            T::FutureRates,
             "1050.00 875.00 735.00 | 1000.00 833.33 700.00 950.00 100.00 | "
             "1000.00 833.33 700.00 50.00 900.00 10.00");
         row("25 by amount, building 1, both", S::Building, 1, K::Amount, 2500, T::Both,

@@ -48,11 +48,13 @@ int pay(Database& db, const QList<QPair<int, qint64>>& cents)
 QString charges(Database& db)
 {
     QStringList out;
-    QSqlQuery q = db.select(QStringLiteral("select CHID, AMT, APPLIED, LFD from charges order by CHID"));
+    QSqlQuery q =
+        db.select(QStringLiteral("select CHID, AMT, APPLIED, LFD from charges order by CHID"));
     while (q.next())
         out << QStringLiteral("%1:%2/%3/%4")
                    .arg(q.value(0).toInt())
-                   .arg(Money::fromVariant(q.value(1)).toSql(), Money::fromVariant(q.value(2)).toSql())
+                   .arg(Money::fromVariant(q.value(1)).toSql(),
+                        Money::fromVariant(q.value(2)).toSql())
                    .arg(q.value(3).toInt());
     return out.join(QLatin1Char(' '));
 }
@@ -66,8 +68,9 @@ int count(Database& db, const QString& sql)
 QString snapshot(Database& db)
 {
     QString s = charges(db);
-    for (const char* sql : {"select * from trans order by TRANSID", "select * from payments order by PAYID",
-                            "select ACCID, INCOME from cashbook order by ACCID"}) {
+    for (const char* sql :
+         {"select * from trans order by TRANSID", "select * from payments order by PAYID",
+          "select ACCID, INCOME from cashbook order by ACCID"}) {
         QSqlQuery q = db.select(QLatin1String(sql));
         while (q.next())
             for (int i = 0; i < q.record().count(); ++i)
@@ -110,8 +113,12 @@ private slots:
         QCOMPARE(r.lines.size(), 2);
         QCOMPARE(r.lines.at(0).owedAfter, Money::fromCents(20000));
         QCOMPARE(charges(db), QStringLiteral("1:200.00/0.00/1 2:75.00/0.00/0 3:500.00/0.00/0"));
-        QCOMPARE(count(db, QStringLiteral("select count(*) from payments where transid = %1").arg(both)), 0);
-        QCOMPARE(count(db, QStringLiteral("select count(*) from trans where transid = %1").arg(both)), 0);
+        QCOMPARE(
+            count(db, QStringLiteral("select count(*) from payments where transid = %1").arg(both)),
+            0);
+        QCOMPARE(
+            count(db, QStringLiteral("select count(*) from trans where transid = %1").arg(both)),
+            0);
         QCOMPARE(count(db, "select count(*) from cashbook"), deleteCashbook ? 1 : 3);
 
         r = Voiding::voidTransaction(db, partial, deleteCashbook);
@@ -137,7 +144,9 @@ private slots:
         QVERIFY(r.lines.at(0).chargeFound && !r.lines.at(0).cashbookDeleted);
         QVERIFY(!r.lines.at(1).chargeFound && r.lines.at(1).cashbookDeleted);
         QCOMPARE(charges(db), QStringLiteral("1:500.00/0.00/1 3:500.00/0.00/0"));
-        QCOMPARE(count(db, "select count(*) from cashbook") + count(db, "select count(*) from payments"), 0);
+        QCOMPARE(count(db, "select count(*) from cashbook") +
+                     count(db, "select count(*) from payments"),
+                 0);
 
         const QString before = snapshot(db);
         QVERIFY_THROWS_EXCEPTION(VoidRefused, Voiding::voidTransaction(db, trans, true));
@@ -164,7 +173,8 @@ private slots:
         int seen = 0;
         db.beforeExec = [&](const QString& sql) {
             // The second charge, or the first of the others.
-            if (sql.startsWith(failing) && ++seen == (failing == QLatin1String("update charges") ? 2 : 1))
+            if (sql.startsWith(failing) &&
+                ++seen == (failing == QLatin1String("update charges") ? 2 : 1))
                 throw DbError(QStringLiteral("lock conflict on no wait transaction"), sql);
         };
         QVERIFY_THROWS_EXCEPTION(DbError, Voiding::voidTransaction(db, trans, true));
@@ -185,7 +195,8 @@ private slots:
         QString out, err;
         QCOMPARE(runAdmin({QStringLiteral("void"), t.path()}, &out, &err), 2);
         QVERIFY2(err.contains(QStringLiteral("--trans is missing")), qPrintable(err));
-        QCOMPARE(runAdmin({QStringLiteral("void"), t.path(), QStringLiteral("--trans"), QStringLiteral("-3")},
+        QCOMPARE(runAdmin({QStringLiteral("void"), t.path(), QStringLiteral("--trans"),
+                           QStringLiteral("-3")},
                           &out, &err),
                  2);
         QCOMPARE(runAdmin({QStringLiteral("void"), t.path(), QStringLiteral("--trans"),

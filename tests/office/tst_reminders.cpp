@@ -199,24 +199,28 @@ private slots:
             w->list()->table().locate(QStringLiteral("REMID"), 2);
             click(w, "deleteButton");
         });
-        QCOMPARE(f.messages.texts(), (QStringList{"Title is blank!",
-                                                  "Are you sure you want to delete the selected record?"}));
+        QCOMPARE(f.messages.texts(),
+                 (QStringList{"Title is blank!",
+                              "Are you sure you want to delete the selected record?"}));
         QCOMPARE(f.messages.shown[0].icon, Message::Warning);
         Database& db = f.state.db;
-        QSqlQuery added = db.select(QStringLiteral(
-            "select remid, title, char_length(description), tdate, reminder from reminders where remid > 5"));
+        QSqlQuery added =
+            db.select(QStringLiteral("select remid, title, char_length(description), tdate, "
+                                     "reminder from reminders where remid > 5"));
         QVERIFY(added.next());
         QCOMPARE(added.value(0).toInt(), 101);
         QCOMPARE(added.value(1).toString(), QStringLiteral("Gas safety"));
         QCOMPARE(added.value(2).toInt(), 200);
         QVERIFY(added.value(3).isNull());
         QCOMPARE(added.value(4).toInt(), 0);
-        QSqlQuery edited = db.select(QStringLiteral("select title, tdate, reminder from reminders where remid = 1"));
+        QSqlQuery edited = db.select(
+            QStringLiteral("select title, tdate, reminder from reminders where remid = 1"));
         QVERIFY(edited.next());
         QCOMPARE(edited.value(0).toString(), QStringLiteral("Rent due"));
         QCOMPARE(edited.value(1).toDate(), QDate(2024, 4, 1));
         QCOMPARE(edited.value(2).toInt(), 0);
-        QVERIFY(!db.scalar(QStringLiteral("select remid from reminders where remid = 2")).isValid());
+        QVERIFY(
+            !db.scalar(QStringLiteral("select remid from reminders where remid = 2")).isValid());
     }
 };
 

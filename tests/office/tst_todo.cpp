@@ -25,10 +25,14 @@ const QDate Monday(2024, 3, 18);
 void addItems(Database& db)
 {
     for (const char* sql : {
-             "insert into todo (todoid, description, tdate, tpriority) values (1, 'Pay taxes', '2024-03-15', 0)",
-             "insert into todo (todoid, description, tdate, tpriority) values (2, 'Fix gate', '2024-03-15', 2)",
-             "insert into todo (todoid, description, tdate, tpriority) values (3, 'Call bank', '2024-03-18', 1)",
-             "insert into todo (todoid, description, tdate, tpriority) values (4, 'Old', '2024-03-14', null)",
+             "insert into todo (todoid, description, tdate, tpriority) values (1, 'Pay taxes', "
+             "'2024-03-15', 0)",
+             "insert into todo (todoid, description, tdate, tpriority) values (2, 'Fix gate', "
+             "'2024-03-15', 2)",
+             "insert into todo (todoid, description, tdate, tpriority) values (3, 'Call bank', "
+             "'2024-03-18', 1)",
+             "insert into todo (todoid, description, tdate, tpriority) values (4, 'Old', "
+             "'2024-03-14', null)",
              "set generator gen_todo_id to 100",
              "set generator gen_reminders_id to 100",
          })
@@ -120,21 +124,24 @@ private slots:
                 click(d, "okButton");
                 QVERIFY(d->isVisible()); // blank description
                 type(d, "descriptionEdit", QStringLiteral("Paint fence"));
-                child<QPlainTextEdit>(d, "notesEdit")->setPlainText(QStringLiteral("Two coats, café green"));
+                child<QPlainTextEdit>(d, "notesEdit")
+                    ->setPlainText(QStringLiteral("Two coats, café green"));
                 child<QRadioButton>(d, "highButton")->setChecked(true);
                 click(d, ok ? "okButton" : "cancelButton");
             });
             click(w, "newButton");
             QVERIFY(!t.f.state.db.inTransaction());
-            QCOMPARE(column(w, 0), ok ? (QStringList{"Call bank", "Paint fence"}) : QStringList{"Call bank"});
+            QCOMPARE(column(w, 0),
+                     ok ? (QStringList{"Call bank", "Paint fence"}) : QStringList{"Call bank"});
             if (ok)
                 QCOMPARE(column(w, 1).value(1), QStringLiteral("High"));
         });
         QCOMPARE(t.f.messages.texts(), QStringList{"The description field is blank!"});
         QCOMPARE(t.f.messages.shown[0].icon, Message::Warning);
-        QCOMPARE(t.count(QStringLiteral("select count(*) from todo where description = 'Paint fence' "
-                                        "and tdate = '2024-03-18' and tpriority = 2")),
-                 ok ? 1 : 0);
+        QCOMPARE(
+            t.count(QStringLiteral("select count(*) from todo where description = 'Paint fence' "
+                                   "and tdate = '2024-03-18' and tpriority = 2")),
+            ok ? 1 : 0);
         if (!ok)
             return;
         // The notes come back as typed.
@@ -160,7 +167,8 @@ private slots:
         t.f.state.SearchField = QStringLiteral("TITLE");
         t.f.state.SearchText = QStringLiteral("nothing like it");
         tables.Reminders->setFiltered(true);
-        const QString description = QStringLiteral("Ask the bank about the mortgage ") + QString(60, QLatin1Char('x'));
+        const QString description =
+            QStringLiteral("Ask the bank about the mortgage ") + QString(60, QLatin1Char('x'));
         const QString notes(240, QLatin1Char('n'));
         openTodo(t.f, [&](TTodoForm* w) {
             w->calendar()->setSelectedDate(Monday);
@@ -170,7 +178,8 @@ private slots:
                 t.f.dialogs.then([&](QDialog* r) {
                     QCOMPARE(r->objectName(), QStringLiteral("TRForm"));
                     QCOMPARE(child<QLineEdit>(r, "titleEdit")->text(), description.left(50));
-                    QCOMPARE(child<QPlainTextEdit>(r, "descriptionEdit")->toPlainText(), notes.left(200));
+                    QCOMPARE(child<QPlainTextEdit>(r, "descriptionEdit")->toPlainText(),
+                             notes.left(200));
                     QCOMPARE(child<DateField>(r, "reminderDateEdit")->date(), Monday);
                     QVERIFY(!child<QCheckBox>(r, "popUpBox")->isChecked());
                     click(r, "okButton");

@@ -261,14 +261,16 @@ private slots:
         // Unit 10 loses its rent; tenant 1's other unit keeps its agreement's rent and its
         // parking, and goes on being billed. Tenant 2 keeps hers.
         QCOMPARE(count(db, QStringLiteral("select count(*) from recur where apid=10")), 0);
-        QCOMPARE(count(db, QStringLiteral("select count(*) from recur where apid=11 and tid=1")), 2);
+        QCOMPARE(count(db, QStringLiteral("select count(*) from recur where apid=11 and tid=1")),
+                 2);
         QCOMPARE(count(db, QStringLiteral("select count(*) from recur where tid=2")), 1);
         QCOMPARE(count(db, QStringLiteral("select count(*) from charges")), charges);
         Clock::setFixed(Today.addMonths(1));
         Posting p(db);
         QVERIFY(p.PostDueCharges(0).ok());
         QCOMPARE(count(db, QStringLiteral("select count(*) from charges where apid=11 and "
-                                          "fordate>'%1'").arg(SqlDate(Today))),
+                                          "fordate>'%1'")
+                               .arg(SqlDate(Today))),
                  2);
         QCOMPARE(count(db, QStringLiteral("select count(*) from charges where apid=10")), 1);
         QCOMPARE(

@@ -37,11 +37,21 @@ private slots:
         QTest::addColumn<QString>("description");
         QTest::addColumn<QString>("owner"); // the code chosen, or none
         QTest::addColumn<QString>("message");
-        QTest::newRow("stored") << "Tower" << "DEF" << "";
-        QTest::newRow("no description") << "" << "DEF" << "The description field is blank!";
-        QTest::newRow("blank description") << "   " << "DEF" << "The description field is blank!";
-        QTest::newRow("no owner") << "Tower" << "" << "No owner has been selected!";
-        QTest::newRow("neither, description first") << "" << "" << "The description field is blank!";
+        QTest::newRow("stored") << "Tower"
+                                << "DEF"
+                                << "";
+        QTest::newRow("no description") << ""
+                                        << "DEF"
+                                        << "The description field is blank!";
+        QTest::newRow("blank description") << "   "
+                                           << "DEF"
+                                           << "The description field is blank!";
+        QTest::newRow("no owner") << "Tower"
+                                  << ""
+                                  << "No owner has been selected!";
+        QTest::newRow("neither, description first") << ""
+                                                    << ""
+                                                    << "The description field is blank!";
     }
     void dialogChecks()
     {
@@ -56,8 +66,9 @@ private slots:
         bool stayedOpen = false;
         f.dialogs.then([&](QDialog* d) {
             type(d, "descriptionEdit", description);
-            child<QComboBox>(d, "ownerBox")->setCurrentIndex(
-                owner.isEmpty() ? -1 : child<QComboBox>(d, "ownerBox")->findText(owner));
+            child<QComboBox>(d, "ownerBox")
+                ->setCurrentIndex(
+                    owner.isEmpty() ? -1 : child<QComboBox>(d, "ownerBox")->findText(owner));
             click(d, "okButton");
             stayedOpen = d->isVisible();
             if (stayedOpen)
@@ -89,15 +100,17 @@ private slots:
         ShellFixture f(false);
         f.prepare([](Database& db) {
             twoOwners(db);
-            db.exec(QStringLiteral("insert into buildings (buildid, oid, description) values (10, 1, 'Tower')"));
-            db.exec(QStringLiteral("insert into apartments (apid, bid, suite, tid, agreeid) values (100, 10, 'A1', -1, -1)"));
+            db.exec(QStringLiteral(
+                "insert into buildings (buildid, oid, description) values (10, 1, 'Tower')"));
+            db.exec(QStringLiteral("insert into apartments (apid, bid, suite, tid, agreeid) values "
+                                   "(100, 10, 'A1', -1, -1)"));
         });
         f.start();
         QWidget* w = open(f, "buildings");
         click(w, "deleteButton");
-        QCOMPARE(f.messages.texts(),
-                 QStringList{QStringLiteral("There are apartments assigned to this Building. Delete "
-                                            "or reassign those apartments before deleting?")});
+        QCOMPARE(f.messages.texts(), QStringList{QStringLiteral(
+                                         "There are apartments assigned to this Building. Delete "
+                                         "or reassign those apartments before deleting?")});
         QVERIFY(!f.state.BuildingsChanged);
 
         f.state.db.exec(QStringLiteral("delete from apartments"));
@@ -113,8 +126,10 @@ private slots:
         ShellFixture f(false);
         f.prepare([](Database& db) {
             twoOwners(db);
-            db.exec(QStringLiteral("insert into buildings (buildid, oid, description) values (10, 1, 'Tower')"));
-            db.exec(QStringLiteral("insert into buildings (buildid, oid, description) values (11, 2, 'Annex')"));
+            db.exec(QStringLiteral(
+                "insert into buildings (buildid, oid, description) values (10, 1, 'Tower')"));
+            db.exec(QStringLiteral(
+                "insert into buildings (buildid, oid, description) values (11, 2, 'Annex')"));
         });
         f.start();
         f.main->show();

@@ -25,21 +25,26 @@ namespace {
 // Two units in Maple Court and one in Zed Tower, each with its equipment.
 void addUnits(Database& db)
 {
-    for (const char* sql : {
-             "insert into owners (oid, code) values (1, 'ZED')",
-             "insert into buildings (buildid, oid, description) values (1, 1, 'Maple Court')",
-             "insert into buildings (buildid, oid, description) values (2, 1, 'Zed Tower')",
-             "insert into apartments (apid, bid, suite, tid, agreeid) values (10, 1, '101', -1, -1)",
-             "insert into apartments (apid, bid, suite, tid, agreeid) values (11, 1, '102', -1, -1)",
-             "insert into apartments (apid, bid, suite, tid, agreeid) values (12, 2, 'T1', -1, -1)",
-             "insert into equipments (equipid, apid, description, brand, purchaseprice) values "
-             "(1, 10, 'Fridge', 'Frost', 499.99)",
-             "insert into equipments (equipid, apid, description, brand) values (2, 10, 'Stove', 'Hotpoint')",
-             "insert into equipments (equipid, apid, description, brand) values (3, 11, 'fridge freezer', 'Frost')",
-             "insert into equipments (equipid, apid, description, brand) values (4, 11, 'Washer', 'Spin')",
-             "insert into equipments (equipid, apid, description, brand) values (5, 12, 'Big FRIDGE', 'Cold')",
-             "set generator gen_equipments_id to 100",
-         })
+    for (
+        const char* sql : {
+            "insert into owners (oid, code) values (1, 'ZED')",
+            "insert into buildings (buildid, oid, description) values (1, 1, 'Maple Court')",
+            "insert into buildings (buildid, oid, description) values (2, 1, 'Zed Tower')",
+            "insert into apartments (apid, bid, suite, tid, agreeid) values (10, 1, '101', -1, -1)",
+            "insert into apartments (apid, bid, suite, tid, agreeid) values (11, 1, '102', -1, -1)",
+            "insert into apartments (apid, bid, suite, tid, agreeid) values (12, 2, 'T1', -1, -1)",
+            "insert into equipments (equipid, apid, description, brand, purchaseprice) values "
+            "(1, 10, 'Fridge', 'Frost', 499.99)",
+            "insert into equipments (equipid, apid, description, brand) values (2, 10, 'Stove', "
+            "'Hotpoint')",
+            "insert into equipments (equipid, apid, description, brand) values (3, 11, 'fridge "
+            "freezer', 'Frost')",
+            "insert into equipments (equipid, apid, description, brand) values (4, 11, 'Washer', "
+            "'Spin')",
+            "insert into equipments (equipid, apid, description, brand) values (5, 12, 'Big "
+            "FRIDGE', 'Cold')",
+            "set generator gen_equipments_id to 100",
+        })
         db.exec(QLatin1String(sql));
 }
 
@@ -87,7 +92,8 @@ private slots:
         QVERIFY(f.main->openChildWindow(QStringLiteral("equipment"))->isMaximized());
         QCOMPARE(w->suiteEdit()->text(), QStringLiteral("101"));
         QCOMPARE(w->buildingEdit()->text(), QStringLiteral("Maple Court"));
-        QCOMPARE(shown(w->grid()), (QStringList{QStringLiteral("Fridge"), QStringLiteral("Stove")}));
+        QCOMPARE(shown(w->grid()),
+                 (QStringList{QStringLiteral("Fridge"), QStringLiteral("Stove")}));
         QCOMPARE(shown(w->grid(), 5).value(0), QStringLiteral("499.99"));
         QVERIFY(!child<QPushButton>(w, "printButton")->isEnabled());
         QCOMPARE(openManager(f), w);
@@ -125,20 +131,38 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("storedPrice");
         QTest::addColumn<QDate>("storedDate");
-        QTest::newRow("stored with its unit, price exact") << "Dishwasher" << "1,234.55"
-            << "2/29/2024" << "" << "1234.55" << QDate(2024, 2, 29);
-        QTest::newRow("no price is the default 0, no date") << "Microwave" << "" << "" << "" << "0"
-            << QDate();
-        QTest::newRow("blank description") << "   " << "10" << "" << "Description is blank!" << ""
-            << QDate();
-        QTest::newRow("a date that is none") << "Dryer" << "10" << "2/30/2024"
-            << "The Purchase Date field is not a date!" << "" << QDate();
-        QTest::newRow("price not a number") << "Dryer" << "12x" << ""
-            << "Purchase Price: \"12x\" is not a valid amount. Type an amount like 1,234.50." << ""
-            << QDate();
-        QTest::newRow("negative price") << "Dryer" << "-5" << ""
-            << "Purchase Price: \"-5\" is not a valid amount: it cannot be negative." << ""
-            << QDate();
+        QTest::newRow("stored with its unit, price exact") << "Dishwasher"
+                                                           << "1,234.55"
+                                                           << "2/29/2024"
+                                                           << ""
+                                                           << "1234.55" << QDate(2024, 2, 29);
+        QTest::newRow("no price is the default 0, no date") << "Microwave"
+                                                            << ""
+                                                            << ""
+                                                            << ""
+                                                            << "0" << QDate();
+        QTest::newRow("blank description") << "   "
+                                           << "10"
+                                           << ""
+                                           << "Description is blank!"
+                                           << "" << QDate();
+        QTest::newRow("a date that is none") << "Dryer"
+                                             << "10"
+                                             << "2/30/2024"
+                                             << "The Purchase Date field is not a date!"
+                                             << "" << QDate();
+        QTest::newRow("price not a number")
+            << "Dryer"
+            << "12x"
+            << ""
+            << "Purchase Price: \"12x\" is not a valid amount. Type an amount like 1,234.50."
+            << "" << QDate();
+        QTest::newRow("negative price")
+            << "Dryer"
+            << "-5"
+            << ""
+            << "Purchase Price: \"-5\" is not a valid amount: it cannot be negative."
+            << "" << QDate();
     }
     void newEquipment()
     {
@@ -171,8 +195,9 @@ private slots:
         if (!message.isEmpty())
             QCOMPARE(f.messages.shown[0].icon, Message::Warning);
         QCOMPARE(stayedOpen, !message.isEmpty());
-        const QVariantList stored = row(f.state.db, QStringLiteral(
-            "select equipid, apid, purchaseprice, purchasedate from equipments where equipid > 5"));
+        const QVariantList stored =
+            row(f.state.db, QStringLiteral("select equipid, apid, purchaseprice, purchasedate from "
+                                           "equipments where equipid > 5"));
         if (message.isEmpty()) {
             QCOMPARE(stored.value(0).toInt(), 101);
             QCOMPARE(stored.value(1).toInt(), 10);
@@ -206,7 +231,8 @@ private slots:
         f.start();
         TEquipForm* w = openManager(f);
         auto description = [&] {
-            return f.state.db.scalar(QStringLiteral("select description from equipments where equipid = 1"));
+            return f.state.db.scalar(
+                QStringLiteral("select description from equipments where equipid = 1"));
         };
         f.dialogs.then([](QDialog* d) {
             QCOMPARE(child<QLineEdit>(d, "descriptionEdit")->text(), QStringLiteral("Fridge"));
@@ -228,8 +254,9 @@ private slots:
         QVERIFY(description().isValid());
         click(w, "deleteButton");
         QVERIFY(!description().isValid());
-        QCOMPARE(f.messages.texts(),
-                 QStringList(2, QStringLiteral("Are you sure you want to delete the selected record?")));
+        QCOMPARE(
+            f.messages.texts(),
+            QStringList(2, QStringLiteral("Are you sure you want to delete the selected record?")));
         QCOMPARE(f.messages.shown[0].icon, Message::Warning);
         QCOMPARE(shown(w->grid()), QStringList{QStringLiteral("Stove")});
     }
@@ -272,7 +299,8 @@ private slots:
 
         click(w, "clearButton");
         QVERIFY(w->searchGroup()->criteriaEdit()->text().isEmpty());
-        QCOMPARE(shown(w->grid()), (QStringList{QStringLiteral("fridge freezer"), QStringLiteral("Washer")}));
+        QCOMPARE(shown(w->grid()),
+                 (QStringList{QStringLiteral("fridge freezer"), QStringLiteral("Washer")}));
     }
 };
 

@@ -173,7 +173,8 @@ private slots:
             << unstorable.arg(QStringLiteral("\"Ł\" (U+0141)"));
         QTest::newRow("an employer on the second tab")
             << "tenant"
-            << "employerEdit" << QStringLiteral("Café ✓") << unstorable.arg(QStringLiteral("\"✓\" (U+2713)"));
+            << "employerEdit" << QStringLiteral("Café ✓")
+            << unstorable.arg(QStringLiteral("\"✓\" (U+2713)"));
         QTest::newRow("notes on the fourth tab")
             << "tenant"
             << "notesEdit" << QStringLiteral("Paid ¥ 20 and € 5 in ₿")

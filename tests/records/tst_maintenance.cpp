@@ -28,23 +28,25 @@ const QDate Today(2024, 3, 15);
 // Maple Court has units 101 (two orders) and 102 (one); Zed Tower has no units.
 void addLog(Database& db)
 {
-    for (const char* sql : {
-             "insert into owners (oid, code) values (1, 'ZED')",
-             "insert into buildings (buildid, oid, description) values (1, 1, 'Maple Court')",
-             "insert into buildings (buildid, oid, description) values (2, 1, 'Zed Tower')",
-             "insert into apartments (apid, bid, suite, tid, agreeid) values (10, 1, '101', -1, -1)",
-             "insert into apartments (apid, bid, suite, tid, agreeid) values (11, 1, '102', -1, -1)",
-             "insert into vendors (vid, name) values (1, 'Acme Plumbing')",
-             "insert into vendors (vid, name) values (2, 'Bolt Electric')",
-             "insert into vendors (vid, name) values (3, 'O''Hara Roofing')",
-             "insert into maintenance (mainid, apid, ldate, description, type, status, priority, "
-             "vendor, cost) values (1, 10, '2024-01-05', 'Leaky tap', 'REPAIR', 'OPEN', 'HIGH', 1, 80)",
-             "insert into maintenance (mainid, apid, ldate, description, type, status, priority) "
-             "values (2, 10, '2024-02-01', 'Meter', 'METER READING', 'CLOSED', 'LOW')",
-             "insert into maintenance (mainid, apid, ldate, description, vendor) values "
-             "(3, 11, '2024-02-10', 'Broken window', 2)",
-             "set generator gen_maintenance_id to 100",
-         })
+    for (
+        const char* sql : {
+            "insert into owners (oid, code) values (1, 'ZED')",
+            "insert into buildings (buildid, oid, description) values (1, 1, 'Maple Court')",
+            "insert into buildings (buildid, oid, description) values (2, 1, 'Zed Tower')",
+            "insert into apartments (apid, bid, suite, tid, agreeid) values (10, 1, '101', -1, -1)",
+            "insert into apartments (apid, bid, suite, tid, agreeid) values (11, 1, '102', -1, -1)",
+            "insert into vendors (vid, name) values (1, 'Acme Plumbing')",
+            "insert into vendors (vid, name) values (2, 'Bolt Electric')",
+            "insert into vendors (vid, name) values (3, 'O''Hara Roofing')",
+            "insert into maintenance (mainid, apid, ldate, description, type, status, priority, "
+            "vendor, cost) values (1, 10, '2024-01-05', 'Leaky tap', 'REPAIR', 'OPEN', 'HIGH', 1, "
+            "80)",
+            "insert into maintenance (mainid, apid, ldate, description, type, status, priority) "
+            "values (2, 10, '2024-02-01', 'Meter', 'METER READING', 'CLOSED', 'LOW')",
+            "insert into maintenance (mainid, apid, ldate, description, vendor) values "
+            "(3, 11, '2024-02-10', 'Broken window', 2)",
+            "set generator gen_maintenance_id to 100",
+        })
         db.exec(QLatin1String(sql));
 }
 
@@ -64,7 +66,8 @@ struct Log
         f.prepare(addLog);
         f.start();
         f.main->command(QStringLiteral("apartments"))->trigger();
-        units = qobject_cast<TFApart*>(f.main->openChildWindow(QStringLiteral("apartments"))->widget());
+        units =
+            qobject_cast<TFApart*>(f.main->openChildWindow(QStringLiteral("apartments"))->widget());
         units->selectBuilding(1);
     }
     ~Log() { Clock::reset(); }
@@ -84,8 +87,10 @@ struct Log
     }
     QVariantList stored(const QString& columns, int mainId)
     {
-        QSqlQuery q = f.state.db.select(
-            QStringLiteral("select %1 from maintenance where mainid = %2").arg(columns).arg(mainId));
+        QSqlQuery q =
+            f.state.db.select(QStringLiteral("select %1 from maintenance where mainid = %2")
+                                  .arg(columns)
+                                  .arg(mainId));
         QVariantList values;
         if (q.next())
             for (int i = 0; i < q.record().count(); ++i)
@@ -151,7 +156,9 @@ private slots:
                     QCOMPARE(child<QComboBox>(d, box)->currentText(), QString());
                 type(d, "descriptionEdit", QStringLiteral("Paint the hall"));
                 // A date may be changed before OK.
-                child<DateField>(d, "completedEdit")->lineEdit()->setText(QStringLiteral("4/1/2024"));
+                child<DateField>(d, "completedEdit")
+                    ->lineEdit()
+                    ->setText(QStringLiteral("4/1/2024"));
                 click(d, "okButton");
             });
             click(log, "newButton");
@@ -169,14 +176,25 @@ private slots:
         QTest::addColumn<QString>("cost");
         QTest::addColumn<QString>("invoiceDate"); // typed; empty: today's stays
         QTest::addColumn<QString>("message");
-        QTest::newRow("blank description") << " " << "5" << "" << "The description field cannot be blank";
-        QTest::newRow("cost not a number") << "Gutter" << "5,5" << ""
+        QTest::newRow("blank description") << " "
+                                           << "5"
+                                           << ""
+                                           << "The description field cannot be blank";
+        QTest::newRow("cost not a number")
+            << "Gutter"
+            << "5,5"
+            << ""
             << "Cost: \"5,5\" is not a valid amount: the group separator \",\" belongs only "
                "between groups of digits, as in 1,234.50.";
-        QTest::newRow("three decimals") << "Gutter" << "1.005" << ""
+        QTest::newRow("three decimals")
+            << "Gutter"
+            << "1.005"
+            << ""
             << "Cost: \"1.005\" is not a valid amount: at most two decimals are allowed.";
-        QTest::newRow("a date that is none") << "Gutter" << "5" << "4/31/2024"
-            << "The Invoice Date field is not a date!";
+        QTest::newRow("a date that is none") << "Gutter"
+                                             << "5"
+                                             << "4/31/2024"
+                                             << "The Invoice Date field is not a date!";
     }
     void orderDialogChecks()
     {
@@ -210,9 +228,11 @@ private slots:
         l.open(10, [&](TFLogForm* log) {
             l.f.dialogs.then([](QDialog* d) {
                 QCOMPARE(child<QComboBox>(d, "typeBox")->currentText(), QStringLiteral("REPAIR"));
-                QCOMPARE(child<QComboBox>(d, "vendorBox")->currentText(), QStringLiteral("Acme Plumbing"));
+                QCOMPARE(child<QComboBox>(d, "vendorBox")->currentText(),
+                         QStringLiteral("Acme Plumbing"));
                 QCOMPARE(child<QLineEdit>(d, "costEdit")->text(), QStringLiteral("80.00"));
-                child<QComboBox>(d, "typeBox")->setCurrentText(QStringLiteral("REGULAR MAINTENANCE"));
+                child<QComboBox>(d, "typeBox")
+                    ->setCurrentText(QStringLiteral("REGULAR MAINTENANCE"));
                 child<QComboBox>(d, "statusBox")->setCurrentText(QStringLiteral("POSTPONED"));
                 child<QComboBox>(d, "vendorBox")->setCurrentText(QStringLiteral("Bolt Electric"));
                 type(d, "costEdit", QStringLiteral("1,234.56"));
@@ -227,14 +247,16 @@ private slots:
                     click(picker, "okButton");
                 });
                 click(d, "vendorSearchButton");
-                QCOMPARE(child<QComboBox>(d, "vendorBox")->currentText(), QStringLiteral("O'Hara Roofing"));
+                QCOMPARE(child<QComboBox>(d, "vendorBox")->currentText(),
+                         QStringLiteral("O'Hara Roofing"));
                 click(d, "okButton");
             });
             click(log, "editButton");
         });
         QCOMPARE(l.stored("type, status, priority, vendor", 1),
                  (QVariantList{"REGULAR MAINTENANCE", "POSTPONED", "HIGH", 3}));
-        QCOMPARE(Dataset::toMoney(l.stored("cost", 1).value(0)).units(), Money::parse("1234.56").units());
+        QCOMPARE(Dataset::toMoney(l.stored("cost", 1).value(0)).units(),
+                 Money::parse("1234.56").units());
     }
 
     void deleteAsks()
@@ -246,8 +268,9 @@ private slots:
             click(log, "deleteButton");
             QCOMPARE(column(log->list()->grid(), 1), QStringList{"Meter"});
         });
-        QCOMPARE(l.f.messages.texts(),
-                 QStringList(2, QStringLiteral("Are you sure you want to delete the selected record?")));
+        QCOMPARE(
+            l.f.messages.texts(),
+            QStringList(2, QStringLiteral("Are you sure you want to delete the selected record?")));
         QCOMPARE(l.f.messages.shown[1].icon, Message::Warning);
         QVERIFY(l.stored("mainid", 1).isEmpty());
     }

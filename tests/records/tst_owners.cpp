@@ -38,14 +38,24 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("stored");
         const QString taken = QStringLiteral("The code you have entered already exists!");
-        QTest::newRow("trimmed") << false << "  XYZ " << "" << "XYZ";
-        QTest::newRow("other letter case") << false << "abc" << "" << "abc";
+        QTest::newRow("trimmed") << false << "  XYZ "
+                                 << ""
+                                 << "XYZ";
+        QTest::newRow("other letter case") << false << "abc"
+                                           << ""
+                                           << "abc";
         QTest::newRow("taken") << false << "ABC" << taken << "";
         QTest::newRow("taken once trimmed") << false << " ABC  " << taken << "";
-        QTest::newRow("blank") << false << "   " << "The code field is blank!" << "";
-        QTest::newRow("a quote") << false << "O'K" << "" << "O'K";
+        QTest::newRow("blank") << false << "   "
+                               << "The code field is blank!"
+                               << "";
+        QTest::newRow("a quote") << false << "O'K"
+                                 << ""
+                                 << "O'K";
         QTest::newRow("a taken code with a quote") << false << "D'F" << taken << "";
-        QTest::newRow("own code unchanged") << true << "ABC" << "" << "ABC";
+        QTest::newRow("own code unchanged") << true << "ABC"
+                                            << ""
+                                            << "ABC";
         QTest::newRow("another owner's code") << true << "D'F" << taken << "";
     }
     void codeChecks()
@@ -56,8 +66,10 @@ private slots:
         QFETCH(QString, stored);
         ShellFixture f(false);
         f.prepare([](Database& db) {
-            db.exec(QStringLiteral("insert into owners (oid, code, name) values (1, 'ABC', 'Acme')"));
-            db.exec(QStringLiteral("insert into owners (oid, code, name) values (2, 'D''F', 'Dee')"));
+            db.exec(
+                QStringLiteral("insert into owners (oid, code, name) values (1, 'ABC', 'Acme')"));
+            db.exec(
+                QStringLiteral("insert into owners (oid, code, name) values (2, 'D''F', 'Dee')"));
             db.exec(QStringLiteral("alter sequence gen_owners_id restart with 2"));
         });
         f.start();
@@ -86,10 +98,12 @@ private slots:
         QCOMPARE(owners, editing || !message.isEmpty() ? 2 : 3);
         if (!stored.isEmpty())
             QCOMPARE(count(f, QStringLiteral("select count(*) from owners where code = '%1'")
-                                  .arg(QString(stored).replace(QLatin1Char('\''), QStringLiteral("''")))),
+                                  .arg(QString(stored).replace(QLatin1Char('\''),
+                                                               QStringLiteral("''")))),
                      1);
         if (editing) // a refused change leaves the row as it was
-            QCOMPARE(f.state.db.scalar(QStringLiteral("select code from owners where oid = 1")).toString(),
+            QCOMPARE(f.state.db.scalar(QStringLiteral("select code from owners where oid = 1"))
+                         .toString(),
                      QStringLiteral("ABC"));
     }
 
@@ -99,7 +113,8 @@ private slots:
         f.prepare([](Database& db) {
             db.exec(QStringLiteral("insert into owners (oid, code) values (1, 'ABC')"));
             db.exec(QStringLiteral("insert into owners (oid, code) values (2, 'DEF')"));
-            db.exec(QStringLiteral("insert into buildings (buildid, oid, description) values (10, 1, 'Tower')"));
+            db.exec(QStringLiteral(
+                "insert into buildings (buildid, oid, description) values (10, 1, 'Tower')"));
         });
         f.start();
         TFTOwn* w = openOwners(f);
@@ -131,8 +146,8 @@ private slots:
         f.messages.clear();
         f.messages.answers.enqueue(Message::Yes);
         click(w, "deleteButton");
-        QCOMPARE(f.messages.texts(),
-                 QStringList{QStringLiteral("Are you sure you want to delete the selected record?")});
+        QCOMPARE(f.messages.texts(), QStringList{QStringLiteral(
+                                         "Are you sure you want to delete the selected record?")});
         QCOMPARE(count(f, QStringLiteral("select count(*) from owners where oid = 1")), 0);
         QCOMPARE(count(f, QStringLiteral("select oid from buildings where buildid = 10")), 2);
     }
@@ -151,8 +166,9 @@ private slots:
         QFETCH(bool, opens);
         ShellFixture f;
         f.prepare([](Database& db) {
-            db.exec(QStringLiteral("insert into users (wid, id, firstname, npassword, owners, buildings) "
-                                   "values (2, 'mary', 'Mary', '%1', 0, 0)")
+            db.exec(QStringLiteral(
+                        "insert into users (wid, id, firstname, npassword, owners, buildings) "
+                        "values (2, 'mary', 'Mary', '%1', 0, 0)")
                         .arg(Encipher(QStringLiteral("pw"))));
         });
         f.dialogs.then(loginAs(QStringLiteral("mary"), QStringLiteral("pw")));

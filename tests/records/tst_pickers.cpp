@@ -16,10 +16,13 @@ void fill(Database& db)
 {
     for (const char* sql : {
              "insert into tenants (tid, id, firstname, lastname) values (1, 'T1', 'Ann', 'Smith')",
-             "insert into tenants (tid, id, firstname, lastname) values (2, 'T2', 'Bob', 'Goldsmith')",
+             "insert into tenants (tid, id, firstname, lastname) values (2, 'T2', 'Bob', "
+             "'Goldsmith')",
              "insert into tenants (tid, id, firstname, lastname) values (3, 'T3', 'Cy', 'SMART')",
-             "insert into tenants (tid, id, firstname, lastname) values (4, 'T4', 'Smitty', 'Jones')",
-             "insert into tenants (tid, id, firstname, lastname) values (5, 'T5', 'Dan', 'O''Brien')",
+             "insert into tenants (tid, id, firstname, lastname) values (4, 'T4', 'Smitty', "
+             "'Jones')",
+             "insert into tenants (tid, id, firstname, lastname) values (5, 'T5', 'Dan', "
+             "'O''Brien')",
              "insert into tenants (tid, id, firstname, lastname) values (6, 'T6', 'Eve', 'Kim')",
              // Eve waits twice over and is still listed once.
              "insert into waitlist (wid, tid) values (1, 2)",
@@ -34,10 +37,14 @@ void fill(Database& db)
              "insert into owners (oid, code, address) values (2, 'DEF', '7 Main Rd')",
              "insert into buildings (buildid, oid, description, address, owner) "
              "values (10, 1, 'Tower', '1 Main St', 'Def Trust')",
-             "insert into buildings (buildid, oid, description, address) values (11, 2, 'Annex', '9 Oak Ave')",
-             "insert into apartments (apid, bid, suite, tid, agreeid) values (100, 10, 'B2', -1, -1)",
-             "insert into apartments (apid, bid, suite, tid, agreeid) values (101, 10, 'A1', -1, -1)",
-             "insert into apartments (apid, bid, suite, tid, agreeid) values (102, 11, 'C3', -1, -1)",
+             "insert into buildings (buildid, oid, description, address) values (11, 2, 'Annex', "
+             "'9 Oak Ave')",
+             "insert into apartments (apid, bid, suite, tid, agreeid) values (100, 10, 'B2', -1, "
+             "-1)",
+             "insert into apartments (apid, bid, suite, tid, agreeid) values (101, 10, 'A1', -1, "
+             "-1)",
+             "insert into apartments (apid, bid, suite, tid, agreeid) values (102, 11, 'C3', -1, "
+             "-1)",
          })
         db.exec(QLatin1String(sql));
 }
@@ -83,18 +90,54 @@ private slots:
         QTest::addColumn<QString>("ids");
         // The text is typed first and the field chosen after, so each row also shows that
         // a change of field filters again.
-        QTest::newRow("sm in last names, any case") << "tenant" << "sm" << "Lastname" << "2,3,1";
-        QTest::newRow("sm in first names") << "tenant" << "sm" << "Firstname" << "4";
-        QTest::newRow("blanks list all, by field") << "tenant" << "   " << "Lastname" << "2,4,6,5,3,1";
-        QTest::newRow("a quote") << "tenant" << "o'b" << "Lastname" << "5";
-        QTest::newRow("wait list, all") << "waitlist" << "" << "Lastname" << "2,6";
-        QTest::newRow("wait list, sm") << "waitlist" << "sm" << "Lastname" << "2";
-        QTest::newRow("percent is literal") << "vendor" << "0%" << "Name" << "12";
-        QTest::newRow("underscore is literal") << "vendor" << "a_b" << "Name" << "14";
-        QTest::newRow("building address, not owner's") << "building" << "main" << "Address" << "10";
-        QTest::newRow("building owner is the code") << "building" << "def" << "Owner" << "11";
-        QTest::newRow("units by suite") << "unit" << "" << "Suite" << "101,100,102";
-        QTest::newRow("units by building") << "unit" << "ANN" << "Description" << "102";
+        QTest::newRow("sm in last names, any case") << "tenant"
+                                                    << "sm"
+                                                    << "Lastname"
+                                                    << "2,3,1";
+        QTest::newRow("sm in first names") << "tenant"
+                                           << "sm"
+                                           << "Firstname"
+                                           << "4";
+        QTest::newRow("blanks list all, by field") << "tenant"
+                                                   << "   "
+                                                   << "Lastname"
+                                                   << "2,4,6,5,3,1";
+        QTest::newRow("a quote") << "tenant"
+                                 << "o'b"
+                                 << "Lastname"
+                                 << "5";
+        QTest::newRow("wait list, all") << "waitlist"
+                                        << ""
+                                        << "Lastname"
+                                        << "2,6";
+        QTest::newRow("wait list, sm") << "waitlist"
+                                       << "sm"
+                                       << "Lastname"
+                                       << "2";
+        QTest::newRow("percent is literal") << "vendor"
+                                            << "0%"
+                                            << "Name"
+                                            << "12";
+        QTest::newRow("underscore is literal") << "vendor"
+                                               << "a_b"
+                                               << "Name"
+                                               << "14";
+        QTest::newRow("building address, not owner's") << "building"
+                                                       << "main"
+                                                       << "Address"
+                                                       << "10";
+        QTest::newRow("building owner is the code") << "building"
+                                                    << "def"
+                                                    << "Owner"
+                                                    << "11";
+        QTest::newRow("units by suite") << "unit"
+                                        << ""
+                                        << "Suite"
+                                        << "101,100,102";
+        QTest::newRow("units by building") << "unit"
+                                           << "ANN"
+                                           << "Description"
+                                           << "102";
     }
     void searchAsYouType()
     {

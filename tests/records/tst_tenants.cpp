@@ -30,14 +30,17 @@ int count(ShellFixture& f, const QString& sql)
 
 int generator(ShellFixture& f, const char* name)
 {
-    return count(f, QStringLiteral("select gen_id(%1, 0) from rdb$database").arg(QLatin1String(name)));
+    return count(f,
+                 QStringLiteral("select gen_id(%1, 0) from rdb$database").arg(QLatin1String(name)));
 }
 
 // Two stored tenants, 501 Ann Smith and 502 Bob Jones.
 void twoTenants(Database& db)
 {
-    db.exec(QStringLiteral("insert into tenants (tid, id, firstname, lastname) values (501, 'A1', 'Ann', 'Smith')"));
-    db.exec(QStringLiteral("insert into tenants (tid, id, firstname, lastname) values (502, 'B2', 'Bob', 'Jones')"));
+    db.exec(QStringLiteral(
+        "insert into tenants (tid, id, firstname, lastname) values (501, 'A1', 'Ann', 'Smith')"));
+    db.exec(QStringLiteral(
+        "insert into tenants (tid, id, firstname, lastname) values (502, 'B2', 'Bob', 'Jones')"));
 }
 
 TTenForm* openTenants(ShellFixture& f)
@@ -72,7 +75,8 @@ private slots:
         f.start();
         TTenForm* w = openTenants(f);
         QVERIFY(w);
-        QCOMPARE(f.main->openChildWindow(QStringLiteral("tenants"))->windowTitle(), QStringLiteral("Tenants"));
+        QCOMPARE(f.main->openChildWindow(QStringLiteral("tenants"))->windowTitle(),
+                 QStringLiteral("Tenants"));
         openTenants(f); // a second opening brings the same window forward
         QCOMPARE(f.main->findChildren<TTenForm*>().size(), 1);
 
@@ -102,7 +106,8 @@ private slots:
         QVERIFY(!f.state.db.inTransaction());
         QCOMPARE(generator(f, "GEN_TENANTS_ID"), before + 1);
         for (const char* table : {"tenants", "waitlist", "vehicles", "pets", "occupants"})
-            QCOMPARE(count(f, QStringLiteral("select count(*) from %1").arg(QLatin1String(table))), 0);
+            QCOMPARE(count(f, QStringLiteral("select count(*) from %1").arg(QLatin1String(table))),
+                     0);
         Dataset& tenants = *f.state.tables().Tenants;
         QCOMPARE(tenants.rowCount(), 0);
         QVERIFY(!tenants.isEditing());
@@ -149,9 +154,13 @@ private slots:
 
         QCOMPARE(openedTicked, !editing);
         const int tid = editing ? 501 : generator(f, "GEN_TENANTS_ID");
-        QCOMPARE(count(f, QStringLiteral("select count(*) from tenants where tid = %1 and id = 'W1'").arg(tid)), 1);
+        QCOMPARE(
+            count(f, QStringLiteral("select count(*) from tenants where tid = %1 and id = 'W1'")
+                         .arg(tid)),
+            1);
         QCOMPARE(count(f, QStringLiteral("select count(*) from waitlist")), rows);
-        QCOMPARE(count(f, QStringLiteral("select count(*) from waitlist where tid = %1").arg(tid)), rows);
+        QCOMPARE(count(f, QStringLiteral("select count(*) from waitlist where tid = %1").arg(tid)),
+                 rows);
         QCOMPARE(f.state.tables().WaitList->rowCount(), rows);
         QVERIFY(!f.state.db.inTransaction());
     }
@@ -178,9 +187,11 @@ private slots:
         click(w, "editButton");
         QCOMPARE(count(f, QStringLiteral("select count(*) from pets")), 0);
         QCOMPARE(count(f, QStringLiteral("select count(*) from vehicles where tid = 501")), 1);
-        QCOMPARE(f.state.db.scalar(QStringLiteral("select firstname from tenants where tid = 501")).toString(),
+        QCOMPARE(f.state.db.scalar(QStringLiteral("select firstname from tenants where tid = 501"))
+                     .toString(),
                  QStringLiteral("Ann"));
-        QCOMPARE(f.state.tables().Tenants->asText(QStringLiteral("FIRSTNAME")), QStringLiteral("Ann"));
+        QCOMPARE(f.state.tables().Tenants->asText(QStringLiteral("FIRSTNAME")),
+                 QStringLiteral("Ann"));
 
         // OK: the pet and an edited occupant stay, with keys from the database.
         f.dialogs.then([](QDialog* d) {
@@ -196,9 +207,13 @@ private slots:
         });
         click(w, "editButton");
         QVERIFY(f.dialogs.done());
-        QCOMPARE(count(f, QStringLiteral("select count(*) from pets where tid = 501 and animal = 'Dog' and pid is not null")), 1);
-        QCOMPARE(count(f, QStringLiteral("select count(*) from occupants where tid = 501 and name = %1 and dob = '1990-02-03'")
-                              .arg(sqlQuote(QStringLiteral("Kim O'Neil")))), 1);
+        QCOMPARE(count(f, QStringLiteral("select count(*) from pets where tid = 501 and animal = "
+                                         "'Dog' and pid is not null")),
+                 1);
+        QCOMPARE(count(f, QStringLiteral("select count(*) from occupants where tid = 501 and name "
+                                         "= %1 and dob = '1990-02-03'")
+                              .arg(sqlQuote(QStringLiteral("Kim O'Neil")))),
+                 1);
         QVERIFY(!f.state.db.inTransaction());
     }
 
@@ -209,7 +224,8 @@ private slots:
         TTenForm* w = openTenants(f);
         bool refuse = true;
         f.state.db.beforeExec = [&](const QString& sql) {
-            if (refuse && sql.startsWith(QStringLiteral("insert into TENANTS"), Qt::CaseInsensitive))
+            if (refuse &&
+                sql.startsWith(QStringLiteral("insert into TENANTS"), Qt::CaseInsensitive))
                 throw DbError(QStringLiteral("disk full"), sql);
         };
         bool stayedOpen = false;
@@ -226,8 +242,10 @@ private slots:
         f.state.db.beforeExec = nullptr;
         QVERIFY(stayedOpen);
         QCOMPARE(f.messages.texts(), QStringList{QStringLiteral("disk full")});
-        QCOMPARE(count(f, QStringLiteral("select count(*) from tenants t join pets p on p.tid = t.tid "
-                                         "where t.id = 'R1' and p.animal = 'Cat'")), 1);
+        QCOMPARE(
+            count(f, QStringLiteral("select count(*) from tenants t join pets p on p.tid = t.tid "
+                                    "where t.id = 'R1' and p.animal = 'Cat'")),
+            1);
         QVERIFY(!f.state.db.inTransaction());
     }
 
@@ -256,7 +274,8 @@ private slots:
         QCOMPARE(f.messages.shown.at(0).caption, QStringLiteral("Marbleway"));
         QCOMPARE(count(f, QStringLiteral("select count(*) from tenants where id = 'A1'")), 2);
         QCOMPARE(count(f, QStringLiteral("select count(*) from tenants where lastname = %1")
-                              .arg(sqlQuote(QStringLiteral("O'Brien")))), 1);
+                              .arg(sqlQuote(QStringLiteral("O'Brien")))),
+                 1);
 
         ListWindow* list = w->list();
         list->fieldBox()->setCurrentIndex(list->fieldBox()->findText(QStringLiteral("Lastname")));
@@ -275,15 +294,30 @@ private slots:
         f.start();
         TTenForm* w = openTenants(f);
         const QList<QPair<const char*, QString>> texts = {
-            {"idEdit", "C-7"}, {"firstNameEdit", "Mary"}, {"lastNameEdit", "Major"},
-            {"companyEdit", "Major Ltd"}, {"addressEdit", "1 High St"}, {"cityEdit", "Leeds"},
-            {"stateEdit", "Yorks"}, {"zipEdit", "LS1"}, {"telEdit", "555-1"},
-            {"licenseEdit", "DL9"}, {"licenseProvEdit", "ON"}, {"ssnEdit", "123"},
-            {"emailEdit", "mary@example.com"}, {"occupationEdit", "Pilot"},
-            {"employerEdit", "Air"}, {"dat2Edit", "extra"}, {"notifyNameEdit", "Joe"},
-            {"notifyTelEdit", QString(199, QLatin1Char('9'))}, {"notifyRelEdit", "Brother"},
-            {"cardNumberEdit", "4111"}, {"incomeEdit", "52000.50"}, {"bankNameEdit", "Bank"},
-            {"branchEdit", "Main"}, {"accountNumberEdit", "77"}};
+            {"idEdit", "C-7"},
+            {"firstNameEdit", "Mary"},
+            {"lastNameEdit", "Major"},
+            {"companyEdit", "Major Ltd"},
+            {"addressEdit", "1 High St"},
+            {"cityEdit", "Leeds"},
+            {"stateEdit", "Yorks"},
+            {"zipEdit", "LS1"},
+            {"telEdit", "555-1"},
+            {"licenseEdit", "DL9"},
+            {"licenseProvEdit", "ON"},
+            {"ssnEdit", "123"},
+            {"emailEdit", "mary@example.com"},
+            {"occupationEdit", "Pilot"},
+            {"employerEdit", "Air"},
+            {"dat2Edit", "extra"},
+            {"notifyNameEdit", "Joe"},
+            {"notifyTelEdit", QString(199, QLatin1Char('9'))},
+            {"notifyRelEdit", "Brother"},
+            {"cardNumberEdit", "4111"},
+            {"incomeEdit", "52000.50"},
+            {"bankNameEdit", "Bank"},
+            {"branchEdit", "Main"},
+            {"accountNumberEdit", "77"}};
         f.dialogs.then([&](QDialog* d) {
             auto* form = qobject_cast<TNTForm*>(d);
             QVERIFY(form->activeBox()->isChecked()); // a new tenant starts active
@@ -295,7 +329,8 @@ private slots:
             child<QComboBox>(d, "incomeTypeBox")->setCurrentIndex(2);
             child<QComboBox>(d, "accountTypeBox")->setCurrentIndex(1);
             form->activeBox()->setChecked(false);
-            child<QPlainTextEdit>(d, "notesEdit")->setPlainText(QStringLiteral("Pays early\nQuiet"));
+            child<QPlainTextEdit>(d, "notesEdit")
+                ->setPlainText(QStringLiteral("Pays early\nQuiet"));
             click(d, "okButton");
         });
         click(w, "newButton");
@@ -326,7 +361,8 @@ private slots:
                 QCOMPARE(shown, text);
             }
             QCOMPARE(child<DateField>(d, "dobEdit")->date(), QDate(1980, 5, 17));
-            QCOMPARE(child<QComboBox>(d, "cardTypeBox")->currentText(), QStringLiteral("MasterCard"));
+            QCOMPARE(child<QComboBox>(d, "cardTypeBox")->currentText(),
+                     QStringLiteral("MasterCard"));
             QCOMPARE(child<QComboBox>(d, "incomeTypeBox")->currentIndex(), 2);
             QVERIFY(!qobject_cast<TNTForm*>(d)->activeBox()->isChecked());
             click(d, "cancelButton");
@@ -395,8 +431,11 @@ private slots:
             click(d, "okButton");
         });
         click(w, "depositEditButton");
-        QCOMPARE(count(f, QStringLiteral("select count(*) from deposits where depid = %1 and tid = 501 "
-                                         "and amount = 1200 and paymenttype = 'Check'").arg(depid)), 1);
+        QCOMPARE(
+            count(f, QStringLiteral("select count(*) from deposits where depid = %1 and tid = 501 "
+                                    "and amount = 1200 and paymenttype = 'Check'")
+                         .arg(depid)),
+            1);
         Clock::reset();
     }
 
@@ -404,8 +443,10 @@ private slots:
     {
         ShellFixture f(true);
         f.prepare([](Database& db) {
-            db.exec(QStringLiteral("insert into users (wid, id, npassword, tenants) values (2, 'mary', '%1', 0)")
-                        .arg(Encipher(QString())));
+            db.exec(
+                QStringLiteral(
+                    "insert into users (wid, id, npassword, tenants) values (2, 'mary', '%1', 0)")
+                    .arg(Encipher(QString())));
         });
         f.dialogs.then(loginAs(QStringLiteral("mary")));
         f.start();

@@ -638,7 +638,8 @@ private slots:
         });
         click(w, "editRecurButton");
         QCOMPARE(shown, QStringLiteral("700,00"));
-        QCOMPARE(Money::fromVariant(u.db().scalar(QStringLiteral("select amount from recur where recid=1"))),
+        QCOMPARE(Money::fromVariant(
+                     u.db().scalar(QStringLiteral("select amount from recur where recid=1"))),
                  Money::fromCents(123450));
         QVERIFY(u.f.messages.shown.isEmpty());
 
@@ -657,7 +658,8 @@ private slots:
         QCOMPARE(u.f.messages.shown.size(), 1);
         QVERIFY2(u.f.messages.texts().value(0).startsWith(QLatin1String("Amount: \"12,50\"")),
                  qPrintable(u.f.messages.texts().value(0)));
-        QCOMPARE(Money::fromVariant(u.db().scalar(QStringLiteral("select amount from recur where recid=1"))),
+        QCOMPARE(Money::fromVariant(
+                     u.db().scalar(QStringLiteral("select amount from recur where recid=1"))),
                  Money::fromCents(1250));
     }
 

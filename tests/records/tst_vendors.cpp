@@ -20,10 +20,18 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("storedType");
-        QTest::newRow("first suggestion keeps its blank") << "Cool Co" << 0 << "" << "" << "AIR CONDITIONING ";
-        QTest::newRow("last suggestion") << "Bins" << 30 << "" << "" << "WASTE REMOVAL";
-        QTest::newRow("typed type, as typed") << "Roofs" << -1 << "roofing " << "" << "roofing ";
-        QTest::newRow("blank name") << "  " << 0 << "" << "Vendor name is blank!" << "";
+        QTest::newRow("first suggestion keeps its blank") << "Cool Co" << 0 << ""
+                                                          << ""
+                                                          << "AIR CONDITIONING ";
+        QTest::newRow("last suggestion") << "Bins" << 30 << ""
+                                         << ""
+                                         << "WASTE REMOVAL";
+        QTest::newRow("typed type, as typed") << "Roofs" << -1 << "roofing "
+                                              << ""
+                                              << "roofing ";
+        QTest::newRow("blank name") << "  " << 0 << ""
+                                    << "Vendor name is blank!"
+                                    << "";
     }
     void newVendor()
     {

@@ -43,7 +43,8 @@ private slots:
         });
         button.show();
         QTest::mouseClick(&button, Qt::LeftButton);
-        QCOMPARE(messages.texts(), QStringList{QStringLiteral("lock conflict on no wait transaction")});
+        QCOMPARE(messages.texts(),
+                 QStringList{QStringLiteral("lock conflict on no wait transaction")});
         QCOMPARE(messages.shown.at(0).caption, Titles::Program);
         // The program went on: the next click is handled as usual.
         QTest::mouseClick(&button, Qt::LeftButton);
@@ -58,7 +59,9 @@ private slots:
         db.exec("insert into owners (oid, code) values (1, 'A')");
         db.exec("insert into owners (oid, code) values (2, 'B')");
         for (int i = 1; i <= 3; ++i)
-            db.exec(QStringLiteral("insert into buildings (buildid, oid, description) values (%1, 1, 'B%1')").arg(i));
+            db.exec(QStringLiteral(
+                        "insert into buildings (buildid, oid, description) values (%1, 1, 'B%1')")
+                        .arg(i));
         Dataset owners(db, "OWNERS", "OID");
         Dataset buildings(db, "BUILDINGS", "BUILDID");
         owners.open();
@@ -110,7 +113,8 @@ private slots:
             << true << true << QStringLiteral("insert into") << QStringList{"A", "B"}
             << QStringList{QStringLiteral("violation of PRIMARY or UNIQUE KEY")};
         QTest::newRow("edit, OK") << false << true << QString() << QStringList{"B", "N"} << none;
-        QTest::newRow("edit, Cancel") << false << false << QString() << QStringList{"A", "B"} << none;
+        QTest::newRow("edit, Cancel")
+            << false << false << QString() << QStringList{"A", "B"} << none;
         QTest::newRow("edit, write fails")
             << false << true << QStringLiteral("update ") << QStringList{"A", "B"}
             << QStringList{QStringLiteral("violation of PRIMARY or UNIQUE KEY")};

@@ -364,10 +364,11 @@ private slots:
     void dialogDefaultButtonAndEscape_data()
     {
         QTest::addColumn<QString>("dialog");
-        for (const char* d : {"owner", "building", "unit", "agreement", "tenant", "deposit",
-                              "vendor", "occupant", "recurring", "frequency", "user", "login",
-                              "tenant picker", "category", "one-time charge", "charge ahead",
-                              "equipment", "work order", "reminder", "to-do item"})
+        for (const char* d :
+             {"owner",        "building",  "unit",          "agreement", "tenant",
+              "deposit",      "vendor",    "occupant",      "recurring", "frequency",
+              "user",         "login",     "tenant picker", "category",  "one-time charge",
+              "charge ahead", "equipment", "work order",    "reminder",  "to-do item"})
             QTest::newRow(d) << d;
     }
     void dialogDefaultButtonAndEscape()

@@ -1,8 +1,8 @@
 #include "data/Cipher.h"
 #include "data/Dataset.h"
 #include "shell/SharedTables.h"
-#include "shell/ui/TMain.h"
 #include "shell/ui/TFormPass.h"
+#include "shell/ui/TMain.h"
 #include "support/Gui.h"
 
 #include <QLineEdit>
@@ -38,9 +38,15 @@ private slots:
         QTest::addColumn<QString>("id");
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("message");
-        QTest::newRow("lower case ID") << "admin" << "" << "The ID does not exist";
-        QTest::newRow("blank ID") << "   " << "" << "The ID field cannot be blank";
-        QTest::newRow("wrong password") << "mary" << "nope" << "The password you have entered is invalid!";
+        QTest::newRow("lower case ID") << "admin"
+                                       << ""
+                                       << "The ID does not exist";
+        QTest::newRow("blank ID") << "   "
+                                  << ""
+                                  << "The ID field cannot be blank";
+        QTest::newRow("wrong password") << "mary"
+                                        << "nope"
+                                        << "The password you have entered is invalid!";
     }
     void loginMessages()
     {
@@ -50,7 +56,8 @@ private slots:
         ShellFixture f;
         f.prepare([](Database& db) {
             db.exec(QStringLiteral("insert into users (wid, id, firstname, npassword, progoptions) "
-                                   "values (2, 'mary', 'Mary', '%1', 0)").arg(Encipher(QStringLiteral("pw"))));
+                                   "values (2, 'mary', 'Mary', '%1', 0)")
+                        .arg(Encipher(QStringLiteral("pw"))));
         });
         bool caretOnId = false;
         f.dialogs.then([&](QDialog* d) {
@@ -73,9 +80,10 @@ private slots:
     {
         ShellFixture f;
         f.prepare([](Database& db) {
-            db.exec(QStringLiteral("insert into recur (recid, apid, tid, type, amount, freq, startdate, "
-                                   "enddate, nextdate, completed) values (1, 1, 1, 'Rent', 100, 3, "
-                                   "'2000-01-01', '2099-01-01', '2000-01-01', 0)"));
+            db.exec(QStringLiteral(
+                "insert into recur (recid, apid, tid, type, amount, freq, startdate, "
+                "enddate, nextdate, completed) values (1, 1, 1, 'Rent', 100, 3, "
+                "'2000-01-01', '2099-01-01', '2000-01-01', 0)"));
         });
         f.dialogs.then([](QDialog* d) { click(d, "cancelButton"); });
         f.makeMain();

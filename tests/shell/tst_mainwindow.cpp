@@ -57,7 +57,8 @@ private slots:
         QCOMPARE(tops, (QStringList{"&File", "&System Parameters", "&Emails", "&Rentals", "&Window",
                                     "&Tools", "Re&ports", "&Help"}));
         QCOMPARE(menuTexts(topMenu(main, "&File")),
-                 (QStringList{"&Backup...", "&Restore...", "&Log Off...", "-", "&Setup", "&Options...", "-", "&Close"}));
+                 (QStringList{"&Backup...", "&Restore...", "&Log Off...", "-", "&Setup",
+                              "&Options...", "-", "&Close"}));
         QCOMPARE(menuTexts(topMenu(main, "&Window")),
                  (QStringList{"&Tile Vertically", "&Cascade", "&Arrange", "-", "&Minimize All",
                               "C&lose", "Clos&e All"}));
@@ -71,12 +72,14 @@ private slots:
         QStringList groups;
         for (int i = 0; i < bar->groupCount(); ++i)
             groups << bar->groupCaption(i);
-        QCOMPARE(groups, (QStringList{"Main", "Accounting", "System Parameters", "EMail", "Other Tools", "Letters"}));
+        QCOMPARE(groups, (QStringList{"Main", "Accounting", "System Parameters", "EMail",
+                                      "Other Tools", "Letters"}));
         QCOMPARE(bar->currentGroup(), 0);
         QStringList accounting;
         for (QToolButton* b : bar->buttons(1))
             accounting << b->text();
-        QCOMPARE(accounting, (QStringList{"CashBook", "Collect Rent ", "Record Expense", "Record Income", "Payment History"}));
+        QCOMPARE(accounting, (QStringList{"CashBook", "Collect Rent ", "Record Expense",
+                                          "Record Income", "Payment History"}));
         QCOMPARE(bar->buttons(3).at(2)->text(), QStringLiteral("Configure Expiring Leases  Email"));
     }
 
@@ -86,15 +89,15 @@ private slots:
         TMain& main = f.start();
         for (const char* key : {"backup", "options", "customEmailSend", "rptPayments", "help"})
             QVERIFY2(!main.command(key)->isEnabled(), key);
-        for (const char* key : {"users", "frequencies", "logOff", "close", "restore", "closeAll",
-                                "collectRent", "categories", "creditCards", "cashbook",
-                                "recordExpense", "recordIncome"})
+        for (const char* key :
+             {"users", "frequencies", "logOff", "close", "restore", "closeAll", "collectRent",
+              "categories", "creditCards", "cashbook", "recordExpense", "recordIncome"})
             QVERIFY2(main.command(key)->isEnabled(), key);
         QToolButton* users = main.commandBar()->buttons(2).at(0);
         QCOMPARE(users->text(), QStringLiteral("Users"));
         QVERIFY(users->isEnabled());
-        QVERIFY(main.commandBar()->buttons(1).at(1)->isEnabled()); // "Collect Rent "
-        QVERIFY(main.commandBar()->buttons(1).at(2)->isEnabled()); // "Record Expense"
+        QVERIFY(main.commandBar()->buttons(1).at(1)->isEnabled());  // "Collect Rent "
+        QVERIFY(main.commandBar()->buttons(1).at(2)->isEnabled());  // "Record Expense"
         QVERIFY(!main.commandBar()->buttons(3).at(5)->isEnabled()); // "Send Custom Email"
     }
 
@@ -115,7 +118,8 @@ private slots:
         QFETCH(bool, opens);
         ShellFixture f(userControl);
         f.prepare([&](Database& db) {
-            db.exec(QStringLiteral("update users set modusers=%1, progoptions=0 where wid=1").arg(modusers));
+            db.exec(QStringLiteral("update users set modusers=%1, progoptions=0 where wid=1")
+                        .arg(modusers));
         });
         if (userControl)
             f.dialogs.then(loginAs("ADMIN"));

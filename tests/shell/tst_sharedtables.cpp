@@ -68,12 +68,17 @@ private slots:
         Shared s([](Database& db) {
             db.exec("insert into owners (oid, code) values (1, 'OWN')");
             db.exec("insert into buildings (buildid, oid, description) values (1, 1, 'Elm Court')");
-            db.exec("insert into tenants (tid, firstname, lastname, company) values (1, '', '', 'Acme Ltd')");
+            db.exec("insert into tenants (tid, firstname, lastname, company) values (1, '', '', "
+                    "'Acme Ltd')");
             db.exec("insert into tenants (tid, firstname, lastname) values (2, 'Ann', null)");
-            db.exec("insert into apartments (apid, bid, suite, tid, agreeid) values (1, 1, '1A', 1, 1)");
-            db.exec("insert into apartments (apid, bid, suite, tid, agreeid) values (2, 1, '1B', 2, 2)");
-            db.exec("insert into schedules (schid, agreeid, tdate, paid) values (1, 1, '2008-03-01', 1)");
-            db.exec("insert into schedules (schid, agreeid, tdate, paid) values (2, 1, '2008-04-01', 0)");
+            db.exec("insert into apartments (apid, bid, suite, tid, agreeid) values (1, 1, '1A', "
+                    "1, 1)");
+            db.exec("insert into apartments (apid, bid, suite, tid, agreeid) values (2, 1, '1B', "
+                    "2, 2)");
+            db.exec("insert into schedules (schid, agreeid, tdate, paid) values (1, 1, "
+                    "'2008-03-01', 1)");
+            db.exec("insert into schedules (schid, agreeid, tdate, paid) values (2, 1, "
+                    "'2008-04-01', 0)");
             db.exec("insert into recur (recid, apid, completed) values (1, 1, 1)");
             db.exec("insert into recur (recid, apid, completed) values (2, 1, null)");
         });
@@ -87,7 +92,8 @@ private slots:
         t.Apartments->first();
         QCOMPARE(t.Schedules->rowCount(), 2);
         const QString date = QLocale().toString(QDate(2008, 3, 1), QLocale::ShortFormat);
-        QCOMPARE(t.Schedules->valueAt(0, "Display").toString(), date + QStringLiteral("*******PAID"));
+        QCOMPARE(t.Schedules->valueAt(0, "Display").toString(),
+                 date + QStringLiteral("*******PAID"));
         QVERIFY(!t.Schedules->valueAt(1, "Display").toString().contains(QLatin1String("PAID")));
         QCOMPARE(t.Recurs->valueAt(0, "thecompleted").toString(), QStringLiteral("Yes"));
         QCOMPARE(t.Recurs->valueAt(1, "thecompleted").toString(), QStringLiteral("No"));
@@ -116,7 +122,8 @@ private slots:
     void chargesAndTransactionsFilters()
     {
         Shared s([](Database& db) {
-            db.exec("insert into apartments (apid, bid, suite, tid, agreeid) values (1, null, '1A', 7, 1)");
+            db.exec("insert into apartments (apid, bid, suite, tid, agreeid) values (1, null, "
+                    "'1A', 7, 1)");
             db.exec("insert into charges (chid, tid, apid, amt) values (1, 7, 1, 10)");
             db.exec("insert into charges (chid, tid, apid, amt) values (2, 7, 1, 0)");
             db.exec("insert into charges (chid, tid, apid, amt) values (3, 8, 1, 10)");
@@ -144,10 +151,11 @@ private slots:
         QTest::addColumn<QStringList>("stored"); // name=value pairs
         QTest::addColumn<QList<bool>>("read");   // PasswordChecking, STCB, printrec, printprev
         QTest::newRow("nothing stored") << QStringList() << QList<bool>{true, true, true, true};
-        QTest::newRow("all off") << QStringList{"PasswordChecking=0", "STCB=0", "printrec=0", "printprev=0"}
+        QTest::newRow("all off") << QStringList{"PasswordChecking=0", "STCB=0", "printrec=0",
+                                                "printprev=0"}
                                  << QList<bool>{false, false, false, false};
-        QTest::newRow("printprev without printrec is ignored") << QStringList{"printprev=0"}
-                                                               << QList<bool>{true, true, true, true};
+        QTest::newRow("printprev without printrec is ignored")
+            << QStringList{"printprev=0"} << QList<bool>{true, true, true, true};
         QTest::newRow("any non-zero is yes") << QStringList{"PasswordChecking=5", "printrec=0"}
                                              << QList<bool>{true, true, false, true};
     }

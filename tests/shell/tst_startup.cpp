@@ -18,16 +18,22 @@ namespace {
 
 const QString LateWarning = QStringLiteral(
     "There are late charges! Click on view late payments or press CTRL+L to view report!");
-const QString ExpiredWarning = QStringLiteral("There are expired leases! Press CTRL+E to view report");
+const QString ExpiredWarning =
+    QStringLiteral("There are expired leases! Press CTRL+E to view report");
 
 // A unit with an agreement whose lease ends on LEASEEND and a monthly rent due on NEXTDATE.
 void unitWithRent(Database& db, const QString& nextDate, const QString& leaseEnd)
 {
-    db.exec(QStringLiteral("insert into apartments (apid, bid, suite, tid, agreeid) values (1, 1, '1A', 1, 1)"));
-    db.exec(QStringLiteral("insert into agreements (rid, apid, tid, leaseend) values (1, 1, 1, '%1')").arg(leaseEnd));
-    db.exec(QStringLiteral("insert into recur (recid, apid, tid, type, amount, freq, startdate, enddate, "
-                           "nextdate, completed) values (1, 1, 1, 'Rent', 500, 3, '%1', '2099-12-31', '%1', 0)")
-                .arg(nextDate));
+    db.exec(QStringLiteral(
+        "insert into apartments (apid, bid, suite, tid, agreeid) values (1, 1, '1A', 1, 1)"));
+    db.exec(
+        QStringLiteral("insert into agreements (rid, apid, tid, leaseend) values (1, 1, 1, '%1')")
+            .arg(leaseEnd));
+    db.exec(
+        QStringLiteral(
+            "insert into recur (recid, apid, tid, type, amount, freq, startdate, enddate, "
+            "nextdate, completed) values (1, 1, 1, 'Rent', 500, 3, '%1', '2099-12-31', '%1', 0)")
+            .arg(nextDate));
 }
 
 int charges(TMain& main)
@@ -75,8 +81,9 @@ private slots:
         ShellFixture f(false);
         f.prepare([](Database& db) {
             unitWithRent(db, QStringLiteral("2026-10-01"), QStringLiteral("2026-01-01"));
-            db.exec(QStringLiteral("insert into reminders (remid, title, description, tdate, reminder) "
-                                   "values (1, 'Today', 'Call the plumber', '2026-12-11', 1)"));
+            db.exec(
+                QStringLiteral("insert into reminders (remid, title, description, tdate, reminder) "
+                               "values (1, 'Today', 'Call the plumber', '2026-12-11', 1)"));
         });
         TMain& main = f.start();
         QVERIFY(f.dialogs.seen.isEmpty()); // no login
@@ -90,7 +97,9 @@ private slots:
         ShellFixture f;
         // Due 1 October: October, November and December are posted; the first two are late by
         // the time the warning looks.
-        f.prepare([](Database& db) { unitWithRent(db, QStringLiteral("2026-10-11"), QStringLiteral("2026-12-10")); });
+        f.prepare([](Database& db) {
+            unitWithRent(db, QStringLiteral("2026-10-11"), QStringLiteral("2026-12-10"));
+        });
         f.dialogs.then(loginAs(QStringLiteral("ADMIN")));
         TMain& main = f.start();
         QCOMPARE(charges(main), 3);
@@ -109,7 +118,9 @@ private slots:
     void dueTodayIsNotLateAndEndingTodayIsNotExpired()
     {
         ShellFixture f;
-        f.prepare([](Database& db) { unitWithRent(db, QStringLiteral("2026-12-11"), QStringLiteral("2026-12-11")); });
+        f.prepare([](Database& db) {
+            unitWithRent(db, QStringLiteral("2026-12-11"), QStringLiteral("2026-12-11"));
+        });
         f.dialogs.then(loginAs(QStringLiteral("ADMIN")));
         TMain& main = f.start();
         QCOMPARE(charges(main), 1);
@@ -120,9 +131,12 @@ private slots:
     {
         ShellFixture f;
         f.prepare([](Database& db) {
-            db.exec(QStringLiteral("insert into apartments (apid, bid, suite, tid, agreeid) values (1, 1, '1A', 1, 2)"));
-            db.exec(QStringLiteral("insert into agreements (rid, apid, tid, leaseend) values (1, 1, 1, '2020-01-01')"));
-            db.exec(QStringLiteral("insert into agreements (rid, apid, tid, leaseend) values (2, 1, 1, '2030-01-01')"));
+            db.exec(QStringLiteral("insert into apartments (apid, bid, suite, tid, agreeid) values "
+                                   "(1, 1, '1A', 1, 2)"));
+            db.exec(QStringLiteral("insert into agreements (rid, apid, tid, leaseend) values (1, "
+                                   "1, 1, '2020-01-01')"));
+            db.exec(QStringLiteral("insert into agreements (rid, apid, tid, leaseend) values (2, "
+                                   "1, 1, '2030-01-01')"));
         });
         f.dialogs.then(loginAs(QStringLiteral("ADMIN")));
         f.start();
@@ -140,7 +154,8 @@ private slots:
                                   "(5, 'Unset', 'x', '2026-01-01', null)",
                                   "(6, 'Last week', 'Renew insurance', '2026-12-04', 1)"};
             for (const char* r : rows)
-                db.exec(QStringLiteral("insert into reminders (remid, title, description, tdate, reminder) values ") +
+                db.exec(QStringLiteral("insert into reminders (remid, title, description, tdate, "
+                                       "reminder) values ") +
                         QLatin1String(r));
         });
         f.dialogs.then(loginAs(QStringLiteral("ADMIN")));
@@ -152,13 +167,16 @@ private slots:
             titles << p->windowTitle();
         }
         titles.sort();
-        QCOMPARE(titles, (QStringList{QStringLiteral("Last week"), QStringLiteral("Today"), QStringLiteral("Undated")}));
+        QCOMPARE(titles, (QStringList{QStringLiteral("Last week"), QStringLiteral("Today"),
+                                      QStringLiteral("Undated")}));
     }
 
     void postingErrorIsShownAndTheWindowStaysUsable()
     {
         ShellFixture f;
-        f.prepare([](Database& db) { unitWithRent(db, QStringLiteral("2026-10-11"), QStringLiteral("2030-01-01")); });
+        f.prepare([](Database& db) {
+            unitWithRent(db, QStringLiteral("2026-10-11"), QStringLiteral("2030-01-01"));
+        });
         f.dialogs.then(loginAs(QStringLiteral("ADMIN")));
         f.makeMain();
         f.state.db.beforeExec = [](const QString& sql) {
@@ -168,7 +186,8 @@ private slots:
         QVERIFY(f.main->firstShowing());
         f.state.db.beforeExec = nullptr;
         QCOMPARE(charges(*f.main), 0); // the row's work was rolled back whole
-        QCOMPARE(f.messages.texts().value(0), QStringLiteral("lock conflict on no wait transaction"));
+        QCOMPARE(f.messages.texts().value(0),
+                 QStringLiteral("lock conflict on no wait transaction"));
         QCOMPARE(f.messages.shown.size(), 1); // the start-up ended there
     }
 
@@ -188,7 +207,8 @@ private slots:
         QTest::addColumn<QString>("statement");
         QTest::addColumn<QStringList>("named");
         QTest::newRow("table") << "drop table todo" << QStringList{"TODO"};
-        QTest::newRow("column") << "alter table charges drop memo" << QStringList{"CHARGES", "MEMO"};
+        QTest::newRow("column") << "alter table charges drop memo"
+                                << QStringList{"CHARGES", "MEMO"};
     }
     void missingTableOrColumnEndsTheProgram()
     {
@@ -198,10 +218,12 @@ private slots:
         f.prepare([&](Database& db) { db.exec(statement); });
         f.makeMain();
         QVERIFY(!f.main->firstShowing());
-        QCOMPARE(f.messages.texts().value(0), QStringLiteral("Error accessing database. Program will quit now!"));
+        QCOMPARE(f.messages.texts().value(0),
+                 QStringLiteral("Error accessing database. Program will quit now!"));
         QCOMPARE(f.messages.shown.value(0).icon, Message::Warning);
         for (const QString& word : named)
-            QVERIFY2(f.messages.texts().value(1).contains(word), qPrintable(f.messages.texts().value(1)));
+            QVERIFY2(f.messages.texts().value(1).contains(word),
+                     qPrintable(f.messages.texts().value(1)));
     }
 
     // Under the splash window, which stays on top, the login could not be seen: it closes
@@ -263,14 +285,17 @@ private slots:
     {
         ShellFixture f;
         f.prepare([](Database& db) {
-            db.exec(QStringLiteral("insert into users (wid, id, firstname, npassword, modusers) values (2, 'clerk', 'C', '', null)"));
+            db.exec(QStringLiteral("insert into users (wid, id, firstname, npassword, modusers) "
+                                   "values (2, 'clerk', 'C', '', null)"));
         });
         f.dialogs.then(loginAs(QStringLiteral("ADMIN")));
         TMain& main = f.start();
         QVERIFY(f.state.CheckRight(QStringLiteral("MODUSERS")));
         // A charge falls due while the program runs; logging off must not post it.
-        f.state.db.exec(QStringLiteral("insert into recur (recid, apid, tid, type, amount, freq, startdate, enddate, "
-                                       "nextdate, completed) values (9, 1, 1, 'Rent', 5, 3, '2026-01-01', '2099-01-01', '2026-01-01', 0)"));
+        f.state.db.exec(QStringLiteral(
+            "insert into recur (recid, apid, tid, type, amount, freq, startdate, enddate, "
+            "nextdate, completed) values (9, 1, 1, 'Rent', 5, 3, '2026-01-01', '2099-01-01', "
+            "'2026-01-01', 0)"));
         f.messages.answers.enqueue(Message::Ok);
         f.dialogs.then(loginAs(QStringLiteral("clerk")));
         main.command(QStringLiteral("logOff"))->trigger();
@@ -280,7 +305,8 @@ private slots:
         QCOMPARE(charges(main), 0);
         f.messages.clear();
         main.command(QStringLiteral("users"))->trigger();
-        QCOMPARE(f.messages.texts(), QStringList{QStringLiteral("You do not have rights to access users!")});
+        QCOMPARE(f.messages.texts(),
+                 QStringList{QStringLiteral("You do not have rights to access users!")});
         QCOMPARE(f.messages.shown.at(0).icon, Message::Information);
     }
 

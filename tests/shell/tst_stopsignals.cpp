@@ -173,8 +173,9 @@ private slots:
         p.start(program, {});
         QVERIFY(p.waitForStarted());
         // Connected and waiting in an event loop: the start-up has come as far as it can alone.
-        QVERIFY(QTest::qWaitFor([&] { return holdsOpen(p.processId(), data) && waitsForEvents(p.processId()); },
-                                60000));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return holdsOpen(p.processId(), data) && waitsForEvents(p.processId()); },
+            60000));
         QVERIFY(stopsPromptly(p, signal));
         QCOMPARE(p.exitCode(), 0);
 
@@ -208,13 +209,15 @@ private slots:
         t.reconnect();
         const QDate first = Clock::today().addDays(-7 * (periods - 1));
         QCOMPARE(halfWritten(t.db(), first, periods), 0);
-        const int left = t.db()
-                             .scalar(QStringLiteral("select count(*) from recur where nextdate='%1'")
-                                         .arg(SqlDate(first)))
-                             .toInt();
+        const int left =
+            t.db()
+                .scalar(QStringLiteral("select count(*) from recur where nextdate='%1'")
+                            .arg(SqlDate(first)))
+                .toInt();
         QVERIFY2(left > 0, "the run ended before the signal");
         QVERIFY(left < rows);
-        QVERIFY2(err.contains(QStringLiteral(" %1 recurring charges are left").arg(left)), qPrintable(err));
+        QVERIFY2(err.contains(QStringLiteral(" %1 recurring charges are left").arg(left)),
+                 qPrintable(err));
     }
 
     // generate ends between its batches and removes the unfinished file.
@@ -223,8 +226,9 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("portfolio.fdb"));
         QProcess p;
-        p.start(QStringLiteral(KEYSTEAD_ADMIN),
-                {QStringLiteral("generate"), path, QStringLiteral("--size"), QStringLiteral("small")});
+        p.start(
+            QStringLiteral(KEYSTEAD_ADMIN),
+            {QStringLiteral("generate"), path, QStringLiteral("--size"), QStringLiteral("small")});
         QVERIFY(p.waitForStarted());
         QVERIFY(QTest::qWaitFor([&] { return holdsOpen(p.processId(), path); }, 60000));
         QVERIFY(stopsPromptly(p, SIGINT));

@@ -48,11 +48,28 @@ private slots:
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("repeat");
         QTest::addColumn<QString>("message");
-        QTest::newRow("blank ID") << "Ann" << "  " << "" << "" << "The ID field cannot be blank!";
-        QTest::newRow("blank first name") << " " << "ann" << "" << "" << "The firstname field cannot be blank!";
-        QTest::newRow("duplicate ID") << "Ann" << "ADMIN" << "" << "" << "The ID you have chosen already exists!";
-        QTest::newRow("passwords differ") << "Ann" << "ann" << "a" << "b" << "The passwords you have typed do not match";
-        QTest::newRow("too long") << "Ann" << "ann" << QString(22, 'x') << QString(22, 'x')
+        QTest::newRow("blank ID") << "Ann"
+                                  << "  "
+                                  << ""
+                                  << ""
+                                  << "The ID field cannot be blank!";
+        QTest::newRow("blank first name") << " "
+                                          << "ann"
+                                          << ""
+                                          << ""
+                                          << "The firstname field cannot be blank!";
+        QTest::newRow("duplicate ID") << "Ann"
+                                      << "ADMIN"
+                                      << ""
+                                      << ""
+                                      << "The ID you have chosen already exists!";
+        QTest::newRow("passwords differ") << "Ann"
+                                          << "ann"
+                                          << "a"
+                                          << "b"
+                                          << "The passwords you have typed do not match";
+        QTest::newRow("too long") << "Ann"
+                                  << "ann" << QString(22, 'x') << QString(22, 'x')
                                   << "The password is too long: use at most 21 characters.";
     }
     void userDialogChecksInOrder()
@@ -95,7 +112,8 @@ private slots:
         QCOMPARE(users->asInt("BILL"), 0);
 
         // Changing only a right keeps the password: the dialog shows it deciphered.
-        f.state.db.exec(QStringLiteral("update users set npassword='%1' where id='bob'").arg(Encipher("s3cret")));
+        f.state.db.exec(QStringLiteral("update users set npassword='%1' where id='bob'")
+                            .arg(Encipher("s3cret")));
         users->refresh();
         QVERIFY(users->locate("ID", "bob"));
         QString shownPassword;
@@ -106,7 +124,8 @@ private slots:
         });
         list.editUser();
         QCOMPARE(shownPassword, QStringLiteral("s3cret"));
-        QCOMPARE(f.state.db.scalar("select npassword from users where id='bob'").toString(), Encipher("s3cret"));
+        QCOMPARE(f.state.db.scalar("select npassword from users where id='bob'").toString(),
+                 Encipher("s3cret"));
         QCOMPARE(f.state.db.scalar("select bill from users where id='bob'").toInt(), 1);
 
         // Cancel discards the check-box changes too.
@@ -145,14 +164,16 @@ private slots:
     {
         ShellFixture f;
         f.prepare([](Database& db) {
-            db.exec("insert into users (wid, id, firstname, npassword, modusers) values (2, 'clerk', 'C', '', 1)");
+            db.exec("insert into users (wid, id, firstname, npassword, modusers) values (2, "
+                    "'clerk', 'C', '', 1)");
         });
         f.dialogs.then(loginAs("clerk"));
         TMain& main = f.start();
         TFormWorkers list(f.state, &main);
         QVERIFY(f.state.tables().Users->locate("WID", 2));
         list.deleteUser();
-        QCOMPARE(f.messages.texts(), QStringList{"You can't delete the account with which you logged in!"});
+        QCOMPARE(f.messages.texts(),
+                 QStringList{"You can't delete the account with which you logged in!"});
     }
 
     void frequencyDialogAndBuiltInRows()
@@ -191,9 +212,13 @@ private slots:
         QCOMPARE(f.messages.texts(),
                  (QStringList{"The name field is blank!", "The days field is blank!", days, days}));
         QCOMPARE(f.messages.shown.at(0).icon, Message::Warning);
-        const int id = f.state.db.scalar("select freqid from frequency where name='Every 10 days'").toInt();
+        const int id =
+            f.state.db.scalar("select freqid from frequency where name='Every 10 days'").toInt();
         QVERIFY(id > 6);
-        QCOMPARE(f.state.db.scalar(QStringLiteral("select days from frequency where freqid=%1").arg(id)).toInt(), 10);
+        QCOMPARE(
+            f.state.db.scalar(QStringLiteral("select days from frequency where freqid=%1").arg(id))
+                .toInt(),
+            10);
 
         // Cancel on New stores nothing; a user frequency can be deleted.
         f.dialogs.then(cancel());

@@ -31,8 +31,7 @@ QString TestDb::earlierTemplatePath()
     if (QFileInfo::exists(path))
         return path;
     // Tests run side by side: each builds its own file, and the first to finish provides it.
-    const QString part =
-        path + QStringLiteral(".%1.part").arg(QCoreApplication::applicationPid());
+    const QString part = path + QStringLiteral(".%1.part").arg(QCoreApplication::applicationPid());
     QFile::remove(part);
     QString error;
     if (!Database::createFile(part, false, &error, "NONE"))
@@ -121,8 +120,8 @@ void setOldUsers(Database& db, const QList<QPair<QString, QString>>& users)
         db.exec(QStringLiteral("insert into users (WID, ID, FIRSTNAME, MODUSERS, \"PASSWORD\") "
                                "values (%1, %2, %2, 1, %3)")
                     .arg(wid++)
-                    .arg(earlierText(id), password.isNull() ? QStringLiteral("NULL")
-                                                             : earlierText(password)));
+                    .arg(earlierText(id),
+                         password.isNull() ? QStringLiteral("NULL") : earlierText(password)));
     }
 }
 

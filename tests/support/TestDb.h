@@ -15,7 +15,11 @@ public:
     // SETUP.SETUPORDER, AGREEMENTS.DEPOSIT, USERS.NPASSWORD, LETTERS or DEPOSITS, no
     // indexes beyond the primary keys, plain passwords in a quoted "PASSWORD" column and no
     // users (see setOldUsers).
-    enum Format { Current, EarlierRelease };
+    enum Format
+    {
+        Current,
+        EarlierRelease
+    };
 
     explicit TestDb(Format format = Current);
     ~TestDb();

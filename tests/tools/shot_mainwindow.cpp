@@ -22,7 +22,8 @@ int main(int argc, char** argv)
         menu->popup(main.menuBar()->mapToGlobal(
             main.menuBar()->actionGeometry(main.menuBar()->actions().at(1)).bottomLeft()));
         QTimer::singleShot(300, [&] {
-            QGuiApplication::primaryScreen()->grabWindow(0).save(dir + QStringLiteral("/main-window-menu.png"));
+            QGuiApplication::primaryScreen()->grabWindow(0).save(
+                dir + QStringLiteral("/main-window-menu.png"));
             app.quit();
         });
     });

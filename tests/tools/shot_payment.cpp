@@ -41,12 +41,12 @@ int main(int argc, char** argv)
 
     // A tenant who owes rent from two months and has late-fee terms.
     Database& db = f.state.db;
-    const int tid = db.scalar(QStringLiteral(
-                                  "select first 1 c.tid from charges c where c.amt > 0 and "
-                                  "c.latefeeflat > 0 and exists (select 1 from apartments a where "
-                                  "a.tid = c.tid and a.agreeid > 0) group by c.tid having "
-                                  "count(*) >= 2 order by count(*) desc, c.tid"))
-                        .toInt();
+    const int tid =
+        db.scalar(QStringLiteral("select first 1 c.tid from charges c where c.amt > 0 and "
+                                 "c.latefeeflat > 0 and exists (select 1 from apartments a where "
+                                 "a.tid = c.tid and a.agreeid > 0) group by c.tid having "
+                                 "count(*) >= 2 order by count(*) desc, c.tid"))
+            .toInt();
     const QString code =
         db.scalar(QStringLiteral("select ID from tenants where TID = %1").arg(tid)).toString();
     f.messages.answers << Message::Yes; // bill the late fees
@@ -74,7 +74,8 @@ int main(int argc, char** argv)
         emit form->checkEdit()->editingFinished(); // the totals follow
         form->chargesGrid()->setFocus();
         QTest::qWait(600);
-        QGuiApplication::primaryScreen()->grabWindow(0).save(dir + QStringLiteral("/payment-screen.png"));
+        QGuiApplication::primaryScreen()->grabWindow(0).save(dir +
+                                                             QStringLiteral("/payment-screen.png"));
         click(form, "cancelButton");
     });
     main.command(QStringLiteral("collectRent"))->trigger();

@@ -1,6 +1,6 @@
 #include "data/Clock.h"
-#include "tools/PortfolioGenerator.h"
 #include "support/TestDb.h"
+#include "tools/PortfolioGenerator.h"
 
 #include <QTest>
 
@@ -8,7 +8,10 @@ class TestGenerator : public QObject
 {
     Q_OBJECT
 
-    static int count(Database& db, const char* sql) { return db.scalar(QLatin1String(sql)).toInt(); }
+    static int count(Database& db, const char* sql)
+    {
+        return db.scalar(QLatin1String(sql)).toInt();
+    }
 
 private slots:
     void init() { Clock::setFixed(QDate(2026, 12, 1)); }
@@ -34,23 +37,34 @@ private slots:
         QCOMPARE(count(db, "select count(*) from charges where amt > 0"), made.openCharges);
 
         // Every unit is occupied: a tenant and its own agreement.
-        QCOMPARE(count(db, "select count(*) from apartments a join agreements g on g.rid = a.agreeid "
-                           "where a.tid > 0 and g.apid = a.apid and g.tid = a.tid"), size.units);
+        QCOMPARE(count(db,
+                       "select count(*) from apartments a join agreements g on g.rid = a.agreeid "
+                       "where a.tid > 0 and g.apid = a.apid and g.tid = a.tid"),
+                 size.units);
         // Every charge belongs to a recurring charge of its unit and tenant.
         QCOMPARE(count(db, "select count(*) from charges c where not exists (select 1 from recur r "
-                           "where r.apid = c.apid and r.tid = c.tid and r.type = c.type)"), 0);
+                           "where r.apid = c.apid and r.tid = c.tid and r.type = c.type)"),
+                 0);
         // Payments never exceed the charge, and what is owed is what is left.
-        QCOMPARE(count(db, "select count(*) from charges c where c.origamount < (select coalesce(sum(p.amount), 0) "
-                           "from payments p where p.chid = c.chid)"), 0);
-        QCOMPARE(count(db, "select count(*) from charges c where c.amt <> c.origamount - (select coalesce(sum(p.amount), 0) "
-                           "from payments p where p.chid = c.chid)"), 0);
+        QCOMPARE(count(db, "select count(*) from charges c where c.origamount < (select "
+                           "coalesce(sum(p.amount), 0) "
+                           "from payments p where p.chid = c.chid)"),
+                 0);
+        QCOMPARE(count(db, "select count(*) from charges c where c.amt <> c.origamount - (select "
+                           "coalesce(sum(p.amount), 0) "
+                           "from payments p where p.chid = c.chid)"),
+                 0);
         // Each payment line has its transaction and its cashbook income row, of the same amount.
         QCOMPARE(count(db, "select count(*) from payments p join trans t on t.transid = p.transid "
-                           "join cashbook b on b.accid = p.accid where b.income = p.amount and t.paytotal = p.amount "
-                           "and b.catid = (select catid from categories where name = 'Rent')"), made.payments);
+                           "join cashbook b on b.accid = p.accid where b.income = p.amount and "
+                           "t.paytotal = p.amount "
+                           "and b.catid = (select catid from categories where name = 'Rent')"),
+                 made.payments);
         // Keys came from the generators: the next key lies beyond every stored one.
-        QVERIFY(count(db, "select gen_id(gen_charges_id, 0) from rdb$database") >= count(db, "select max(chid) from charges"));
-        QVERIFY(count(db, "select gen_id(gen_payments_id, 0) from rdb$database") >= count(db, "select max(payid) from payments"));
+        QVERIFY(count(db, "select gen_id(gen_charges_id, 0) from rdb$database") >=
+                count(db, "select max(chid) from charges"));
+        QVERIFY(count(db, "select gen_id(gen_payments_id, 0) from rdb$database") >=
+                count(db, "select max(payid) from payments"));
         QCOMPARE(count(db, "select count(*) from vendors"), size.vendors);
         QCOMPARE(count(db, "select count(*) from maintenance"), size.maintenance);
         QCOMPARE(count(db, "select count(*) from equipments"), size.equipment);
@@ -61,8 +75,13 @@ private slots:
         auto fingerprint = [](quint32 seed) {
             TestDb t;
             generatePortfolio(t.db(), PortfolioSize::named(QStringLiteral("tiny")), seed);
-            return t.db().scalar(QStringLiteral("select sum(amt * 7 + origamount) || '/' || count(*) from charges")).toString() +
-                   t.db().scalar(QStringLiteral("select list(lastname, ',') from tenants")).toString();
+            return t.db()
+                       .scalar(QStringLiteral(
+                           "select sum(amt * 7 + origamount) || '/' || count(*) from charges"))
+                       .toString() +
+                   t.db()
+                       .scalar(QStringLiteral("select list(lastname, ',') from tenants"))
+                       .toString();
         };
         QCOMPARE(fingerprint(3), fingerprint(3));
         QVERIFY(fingerprint(3) != fingerprint(4));

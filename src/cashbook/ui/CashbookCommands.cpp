@@ -14,7 +14,8 @@ void connectCashbookCommands(TMain& main)
     main.guarded(QStringLiteral("cashbook"), QStringLiteral("CASHBOOK"), TMain::NoRights, [&main] {
         const QString key = QStringLiteral("cashbook");
         const bool fresh = !main.openChildWindow(key);
-        QMdiSubWindow* window = main.OpenChild(key, [&main] { return new TCashForm(main.state()); });
+        QMdiSubWindow* window =
+            main.OpenChild(key, [&main] { return new TCashForm(main.state()); });
         if (fresh && window)
             window->showMaximized();
     });

@@ -9,9 +9,9 @@
 #include "shell/AppState.h"
 #include "shell/Messages.h"
 #include "shell/SharedTables.h"
+#include "shell/ui/DateField.h"
 #include "shell/ui/DialogButtons.h"
 #include "shell/ui/Dialogs.h"
-#include "shell/ui/DateField.h"
 #include "shell/ui/ListWindow.h"
 #include "shell/ui/SearchGroup.h"
 
@@ -155,7 +155,8 @@ void TCashProp::showEntry(const CashEntry& e)
     m_apartment->clear();
     if (m_apId > 0) {
         try {
-            QSqlQuery q = m_state.db.prepare(QStringLiteral("select SUITE from apartments where APID = ?"));
+            QSqlQuery q =
+                m_state.db.prepare(QStringLiteral("select SUITE from apartments where APID = ?"));
             q.addBindValue(m_apId);
             m_state.db.execPrepared(q);
             if (q.next())
@@ -209,7 +210,8 @@ void TCashProp::newCategory()
         c.append();
         c.setValue(QStringLiteral("TYPE"), 1);
         if (TCatForm::runDialog(m_state, this)) {
-            c.setValue(QStringLiteral("CATID"), m_state.db.NextKey(QStringLiteral("GEN_CATEGORIES_ID")));
+            c.setValue(QStringLiteral("CATID"),
+                       m_state.db.NextKey(QStringLiteral("GEN_CATEGORIES_ID")));
             c.post();
         } else {
             c.cancel();

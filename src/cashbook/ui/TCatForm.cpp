@@ -57,7 +57,7 @@ void TPropCat::accept()
 TCatForm* TCatForm::instance(AppState& state, QWidget* anchor)
 {
     return Dialogs::kept<TCatForm>(anchor, QStringLiteral("TCatForm"),
-                                    [&state](QWidget* root) { return new TCatForm(state, root); });
+                                   [&state](QWidget* root) { return new TCatForm(state, root); });
 }
 
 TCatForm::TCatForm(AppState& state, QWidget* parent) : QDialog(parent), m_state(state)
@@ -91,7 +91,8 @@ bool TCatForm::runDialog(AppState& state, QWidget* parent)
     TPropCat dialog(parent);
     dialog.nameEdit()->setText(t.asText(QStringLiteral("NAME")));
     dialog.descriptionEdit()->setText(t.asText(QStringLiteral("DESCRIPTION")));
-    const bool income = t.value(QStringLiteral("TYPE")).isNull() || t.asFlag(QStringLiteral("TYPE"));
+    const bool income =
+        t.value(QStringLiteral("TYPE")).isNull() || t.asFlag(QStringLiteral("TYPE"));
     (income ? dialog.incomeButton() : dialog.expenseButton())->setChecked(true);
     if (Dialogs::exec(&dialog) != QDialog::Accepted)
         return false;
@@ -108,7 +109,8 @@ void TCatForm::newCategory()
         t.setValue(QStringLiteral("TYPE"), 1);
         if (!runDialog(m_state, this))
             return false;
-        t.setValue(QStringLiteral("CATID"), m_state.db.NextKey(QStringLiteral("GEN_CATEGORIES_ID")));
+        t.setValue(QStringLiteral("CATID"),
+                   m_state.db.NextKey(QStringLiteral("GEN_CATEGORIES_ID")));
         return true;
     });
 }

@@ -38,7 +38,8 @@ public:
     {
         SharedTables& t = state.tables();
         bool found = false;
-        QSqlQuery q = state.db.prepare(QStringLiteral("select OID from buildings where BUILDID = ?"));
+        QSqlQuery q =
+            state.db.prepare(QStringLiteral("select OID from buildings where BUILDID = ?"));
         q.addBindValue(unit.buildId);
         state.db.execPrepared(q);
         if (q.next() && locateShown(*t.Owners, QStringLiteral("OID"), q.value(0).toInt()) &&
@@ -83,8 +84,8 @@ void collectRent(TMain& main)
             Messages::warning(QStringLiteral("No apartment has been assigned to tenant!"));
             return;
         }
-        if (!unit->hasAgreement() &&
-            !Messages::askYesNo(QStringLiteral("No rental agreement exists. Do you want to continue?")))
+        if (!unit->hasAgreement() && !Messages::askYesNo(QStringLiteral(
+                                         "No rental agreement exists. Do you want to continue?")))
             return;
         CurrentUnit current(state, *unit);
         bool confirmed = false;

@@ -73,9 +73,11 @@ TAdjustRent::TAdjustRent(AppState& state, QWidget* parent) : QDialog(parent), m_
     m_amount = RecordFields::amount("amountEdit");
     // Typing into a box chooses its kind of increase, and choosing a kind puts the caret in
     // its box: what is typed is always what OK reads.
-    for (auto [choice, box] : {std::pair{m_percentChoice, m_percent}, std::pair{m_amountChoice, m_amount}}) {
+    for (auto [choice, box] :
+         {std::pair{m_percentChoice, m_percent}, std::pair{m_amountChoice, m_amount}}) {
         connect(box, &QLineEdit::textEdited, choice, [choice] { choice->setChecked(true); });
-        connect(choice, &QRadioButton::clicked, box, [box] { box->setFocus(Qt::OtherFocusReason); });
+        connect(choice, &QRadioButton::clicked, box,
+                [box] { box->setFocus(Qt::OtherFocusReason); });
     }
     auto* kindBox = new QGroupBox(QStringLiteral("Type of Increase"));
     auto* kindLayout = new QGridLayout(kindBox);
@@ -86,7 +88,8 @@ TAdjustRent::TAdjustRent(AppState& state, QWidget* parent) : QDialog(parent), m_
 
     auto* targets = new QButtonGroup(this);
     m_future = radio(QStringLiteral("Apply to future rental rates"), "futureButton", targets);
-    m_current = radio(QStringLiteral("Apply to current rental agreements"), "currentButton", targets);
+    m_current =
+        radio(QStringLiteral("Apply to current rental agreements"), "currentButton", targets);
     m_both = radio(QStringLiteral("Apply to both"), "bothButton", targets);
     m_future->setChecked(true);
     auto* targetBox = new QGroupBox(QStringLiteral("Apply to"));

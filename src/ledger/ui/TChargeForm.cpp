@@ -89,7 +89,8 @@ public:
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override
     {
-        auto* e = qobject_cast<QLineEdit*>(QStyledItemDelegate::createEditor(parent, option, index));
+        auto* e =
+            qobject_cast<QLineEdit*>(QStyledItemDelegate::createEditor(parent, option, index));
         if (!e)
             return nullptr;
         if (index.column() == TChargeForm::Paying) {
@@ -140,9 +141,8 @@ TChargeForm::TChargeForm(AppState& state, Payment& payment, QWidget* parent)
     {
         const char* label;
         const char* name;
-    } fields[] = {{"Name", "nameEdit"},         {"Address", "addressEdit"}, {"City", "cityEdit"},
-                  {"Phone", "phoneEdit"},       {"Building", "buildingEdit"},
-                  {"Suite", "suiteEdit"}};
+    } fields[] = {{"Name", "nameEdit"},   {"Address", "addressEdit"},   {"City", "cityEdit"},
+                  {"Phone", "phoneEdit"}, {"Building", "buildingEdit"}, {"Suite", "suiteEdit"}};
     QList<QLineEdit*> shown;
     for (int i = 0; i < 6; ++i) {
         auto* e = RecordFields::readOnly(fields[i].name);
@@ -160,8 +160,8 @@ TChargeForm::TChargeForm(AppState& state, Payment& payment, QWidget* parent)
         if (t.next())
             for (int i = 0; i < 4; ++i)
                 shown.at(i)->setText(t.value(i).toString());
-        QSqlQuery b = state.db.prepare(
-            QStringLiteral("select DESCRIPTION from buildings where BUILDID = ?"));
+        QSqlQuery b =
+            state.db.prepare(QStringLiteral("select DESCRIPTION from buildings where BUILDID = ?"));
         b.addBindValue(payment.unit().buildId);
         state.db.execPrepared(b);
         if (b.next())
@@ -465,7 +465,8 @@ void TChargeForm::deleteCharge()
     try {
         if (charges.isEmpty())
             return;
-        if (!Messages::askYesNo(QStringLiteral("Are you sure you want to delete the selected charge?")))
+        if (!Messages::askYesNo(
+                QStringLiteral("Are you sure you want to delete the selected charge?")))
             return;
         m_payment.deleteCharge(charges.asInt(QStringLiteral("CHID")));
     } catch (const DbError& e) {

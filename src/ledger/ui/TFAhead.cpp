@@ -5,10 +5,10 @@
 #include "shell/ui/DialogButtons.h"
 
 #include <QDialogButtonBox>
-#include <algorithm>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 constexpr int Lowest = 1;
@@ -45,7 +45,8 @@ TFAhead::TFAhead(QWidget* parent) : QDialog(parent)
     m_periods = new PeriodsBox;
     m_periods->setObjectName(QStringLiteral("periodsBox"));
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("Number of periods to charge ahead for selected Tenant:")));
+    layout->addWidget(
+        new QLabel(QStringLiteral("Number of periods to charge ahead for selected Tenant:")));
     layout->addWidget(m_periods);
     layout->addWidget(okCancelButtons(this));
 }

@@ -108,7 +108,8 @@ void TFreqForm::newFrequency()
     RowEdit::run(t, true, [&] {
         if (!runDialog())
             return false;
-        t.setValue(QStringLiteral("FREQID"), m_state.db.NextKey(QStringLiteral("GEN_FREQUENCY_ID")));
+        t.setValue(QStringLiteral("FREQID"),
+                   m_state.db.NextKey(QStringLiteral("GEN_FREQUENCY_ID")));
         t.setValue(QStringLiteral("SYSTEM"), 0);
         return true;
     });

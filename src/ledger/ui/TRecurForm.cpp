@@ -111,7 +111,8 @@ void TRecurForm::accept()
     {
         QLineEdit* edit;
         const char* label;
-    } amounts[] = {{m_amount, "Amount"}, {m_lateFee, "Late Fee Flat Rate"}, {m_perDay, "Daily Late Fee"}};
+    } amounts[] = {
+        {m_amount, "Amount"}, {m_lateFee, "Late Fee Flat Rate"}, {m_perDay, "Daily Late Fee"}};
     for (const auto& a : amounts) {
         bool ok = false;
         QString error;

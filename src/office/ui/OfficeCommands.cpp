@@ -7,10 +7,8 @@
 
 void connectOfficeCommands(TMain& main)
 {
-    main.enable(QStringLiteral("reminders"), [&main] {
-        Dialogs::exec(TRemForm::instance(main.state(), &main));
-    });
-    main.enable(QStringLiteral("todo"), [&main] {
-        Dialogs::exec(TTodoForm::instance(main.state(), &main));
-    });
+    main.enable(QStringLiteral("reminders"),
+                [&main] { Dialogs::exec(TRemForm::instance(main.state(), &main)); });
+    main.enable(QStringLiteral("todo"),
+                [&main] { Dialogs::exec(TTodoForm::instance(main.state(), &main)); });
 }

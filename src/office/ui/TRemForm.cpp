@@ -87,18 +87,18 @@ void TRForm::accept()
 TRemForm* TRemForm::instance(AppState& state, QWidget* anchor)
 {
     return Dialogs::kept<TRemForm>(anchor, QStringLiteral("TRemForm"),
-                                    [&state](QWidget* root) { return new TRemForm(state, root); });
+                                   [&state](QWidget* root) { return new TRemForm(state, root); });
 }
 
 TRemForm::TRemForm(AppState& state, QWidget* parent) : QDialog(parent), m_state(state)
 {
     setObjectName(QStringLiteral("TRemForm"));
     setWindowTitle(QStringLiteral("Reminders"));
-    m_list = new ListWindow(state, *state.tables().Reminders,
-                            {{QStringLiteral("TITLE"), QStringLiteral("Title")},
-                             {QStringLiteral("TDATE"), QStringLiteral("Date"),
-                              DatasetModel::Format::Date}},
-                            {{QStringLiteral("Title"), QStringLiteral("TITLE")}});
+    m_list = new ListWindow(
+        state, *state.tables().Reminders,
+        {{QStringLiteral("TITLE"), QStringLiteral("Title")},
+         {QStringLiteral("TDATE"), QStringLiteral("Date"), DatasetModel::Format::Date}},
+        {{QStringLiteral("Title"), QStringLiteral("TITLE")}});
     // Reminders are not printed.
     m_list->printButton()->hide();
     m_list->clearButton()->setAutoDefault(false);

@@ -49,7 +49,8 @@ TPropTodo::TPropTodo(AppState& state, QWidget* parent) : QDialog(parent), m_stat
     form->addRow(QStringLiteral("Description"), m_description);
     form->addRow(QStringLiteral("Notes"), m_notes);
     auto* buttons = okCancelButtons(this);
-    auto* reminder = buttons->addButton(QStringLiteral("Create &Reminder"), QDialogButtonBox::ActionRole);
+    auto* reminder =
+        buttons->addButton(QStringLiteral("Create &Reminder"), QDialogButtonBox::ActionRole);
     reminder->setObjectName(QStringLiteral("createReminderButton"));
     reminder->setAutoDefault(false);
     connect(reminder, &QPushButton::clicked, this, &TPropTodo::createReminder);
@@ -97,8 +98,7 @@ void TPropTodo::createReminder()
         Messages::error(e.message());
         return;
     }
-    const Reminders::Due draft =
-        Reminders::fromTodo(m_description->text(), m_notes->toPlainText());
+    const Reminders::Due draft = Reminders::fromTodo(m_description->text(), m_notes->toPlainText());
     if (TRemForm::addReminder(m_state, this, draft, m_date))
         emit reminderStored();
 }

@@ -26,9 +26,10 @@ void openChild(TMain& main, const QString& key, bool maximized,
 void connectRecordCommands(TMain& main)
 {
     AppState& state = main.state();
-    main.guarded(QStringLiteral("owners"), QStringLiteral("OWNERS"), TMain::NoRights, [&main, &state] {
-        openChild(main, QStringLiteral("owners"), true, [&state] { return new TFTOwn(state); });
-    });
+    main.guarded(
+        QStringLiteral("owners"), QStringLiteral("OWNERS"), TMain::NoRights, [&main, &state] {
+            openChild(main, QStringLiteral("owners"), true, [&state] { return new TFTOwn(state); });
+        });
     main.guarded(QStringLiteral("buildings"), QStringLiteral("BUILDINGS"), TMain::NoRights,
                  [&main, &state] {
                      openChild(main, QStringLiteral("buildings"), true,

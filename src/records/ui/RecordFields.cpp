@@ -2,19 +2,19 @@
 
 #include "data/Clock.h"
 #include "data/Database.h"
-#include "data/Windows1252.h"
 #include "data/Money.h"
+#include "data/Windows1252.h"
 #include "shell/Messages.h"
 #include "shell/ui/DateField.h"
 
 #include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QTextEdit>
 #include <QLocale>
+#include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTextCursor>
+#include <QTextEdit>
 #include <QValidator>
 #include <optional>
 
@@ -27,7 +27,10 @@ namespace {
 class AmountValidator : public QValidator
 {
 public:
-    AmountValidator(Money::Sign sign, QLineEdit* edit) : QValidator(edit), m_edit(edit), m_sign(sign) {}
+    AmountValidator(Money::Sign sign, QLineEdit* edit)
+        : QValidator(edit), m_edit(edit), m_sign(sign)
+    {
+    }
 
     Money::Sign sign() const { return m_sign; }
 
@@ -63,9 +66,9 @@ private:
                 return false;
         for (int i = 0; i < whole.size(); ++i) {
             const QChar c = whole.at(i);
-            const bool separator = !group.isEmpty() &&
-                                   (whole.mid(i, group.size()) == group ||
-                                    (group.at(0).isSpace() && c == QLatin1Char(' ')));
+            const bool separator =
+                !group.isEmpty() && (whole.mid(i, group.size()) == group ||
+                                     (group.at(0).isSpace() && c == QLatin1Char(' ')));
             if (!c.isDigit() && !separator)
                 return false;
         }
@@ -236,8 +239,7 @@ QString textRefusal(QLineEdit* edit)
 
 namespace {
 
-template <typename Box>
-QString multiLineRefusal(Box* box)
+template <typename Box> QString multiLineRefusal(Box* box)
 {
     const QString text = box->toPlainText();
     const qsizetype at = unstorableAt(text);
@@ -325,7 +327,8 @@ void showInteger(QLineEdit* edit, const QVariant& value)
 
 void showAmount(QLineEdit* edit, const QVariant& value)
 {
-    edit->setText(value.isNull() ? QString() : Money::fromVariant(value).toLocaleText(edit->locale()));
+    edit->setText(value.isNull() ? QString()
+                                 : Money::fromVariant(value).toLocaleText(edit->locale()));
 }
 
 void showMoney(QLineEdit* edit, Money value)

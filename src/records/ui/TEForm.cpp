@@ -59,7 +59,8 @@ void TEForm::store(Dataset& e) const
     e.setValue(QStringLiteral("BRAND"), m_brand->text());
     e.setValue(QStringLiteral("PURCHASEDATE"), m_date->value());
     // An empty price is the column's default, 0.
-    e.setValue(QStringLiteral("PURCHASEPRICE"), QVariant::fromValue(RecordFields::readMoney(m_price)));
+    e.setValue(QStringLiteral("PURCHASEPRICE"),
+               QVariant::fromValue(RecordFields::readMoney(m_price)));
     e.setValue(QStringLiteral("PURCHASEDFROM"), m_from->text());
 }
 

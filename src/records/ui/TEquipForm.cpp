@@ -55,17 +55,18 @@ TEquipForm::TEquipForm(AppState& state, QWidget* parent)
     top->addWidget(select);
 
     // Its equipment.
-    m_model = new DatasetModel(
-        m_tables->equipment(),
-        {{QStringLiteral("DESCRIPTION"), QStringLiteral("Description")},
-         {QStringLiteral("SERIAL"), QStringLiteral("Serial No.")},
-         {QStringLiteral("MODEL"), QStringLiteral("Model")},
-         {QStringLiteral("BRAND"), QStringLiteral("Brand")},
-         {QStringLiteral("PURCHASEDATE"), QStringLiteral("Purchase Date"), DatasetModel::Format::Date},
-         {QStringLiteral("PURCHASEPRICE"), QStringLiteral("Purchase Price"),
-          DatasetModel::Format::Money},
-         {QStringLiteral("PURCHASEDFROM"), QStringLiteral("Purchased From")}},
-        this);
+    m_model =
+        new DatasetModel(m_tables->equipment(),
+                         {{QStringLiteral("DESCRIPTION"), QStringLiteral("Description")},
+                          {QStringLiteral("SERIAL"), QStringLiteral("Serial No.")},
+                          {QStringLiteral("MODEL"), QStringLiteral("Model")},
+                          {QStringLiteral("BRAND"), QStringLiteral("Brand")},
+                          {QStringLiteral("PURCHASEDATE"), QStringLiteral("Purchase Date"),
+                           DatasetModel::Format::Date},
+                          {QStringLiteral("PURCHASEPRICE"), QStringLiteral("Purchase Price"),
+                           DatasetModel::Format::Money},
+                          {QStringLiteral("PURCHASEDFROM"), QStringLiteral("Purchased From")}},
+                         this);
     m_grid = new Grid;
     m_grid->setObjectName(QStringLiteral("equipmentList"));
     m_grid->setModel(m_model);

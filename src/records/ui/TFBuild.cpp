@@ -16,11 +16,13 @@
 
 namespace {
 
-const QString DeleteQuestion = QStringLiteral("Are you sure you want to delete the selected record?");
+const QString DeleteQuestion =
+    QStringLiteral("Are you sure you want to delete the selected record?");
 
 // Runs the dialog on a new building (of OID when given) or the current one; stores on OK,
 // discards on Cancel.
-bool runDialog(AppState& state, QWidget* parent, bool inserting, std::optional<int> oid = std::nullopt)
+bool runDialog(AppState& state, QWidget* parent, bool inserting,
+               std::optional<int> oid = std::nullopt)
 {
     Dataset& b = *state.tables().Buildings;
     // Written through the shared table, so the buildings-changed mark is raised.
@@ -33,7 +35,8 @@ bool runDialog(AppState& state, QWidget* parent, bool inserting, std::optional<i
             return false;
         dialog.store(b);
         if (inserting)
-            b.setValue(QStringLiteral("BUILDID"), state.db.NextKey(QStringLiteral("GEN_BUILDINGS_ID")));
+            b.setValue(QStringLiteral("BUILDID"),
+                       state.db.NextKey(QStringLiteral("GEN_BUILDINGS_ID")));
         return true;
     });
 }
@@ -109,7 +112,8 @@ bool TFBuild::removeBuilding(AppState& state)
     if (b.isEmpty())
         return false;
     try {
-        const QString refusal = Buildings::deleteRefusal(state.db, b.asInt(QStringLiteral("BUILDID")));
+        const QString refusal =
+            Buildings::deleteRefusal(state.db, b.asInt(QStringLiteral("BUILDID")));
         if (!refusal.isEmpty()) {
             Messages::warning(refusal);
             return false;

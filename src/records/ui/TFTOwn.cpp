@@ -164,8 +164,9 @@ void TFTOwn::deleteOwner()
             Messages::warning(refusal);
             return;
         }
-        if (!Messages::askYesNo(QStringLiteral("Are you sure you want to delete the selected record?"),
-                                Message::Warning))
+        if (!Messages::askYesNo(
+                QStringLiteral("Are you sure you want to delete the selected record?"),
+                Message::Warning))
             return;
         w.remove();
     } catch (const DbError& e) {

@@ -293,8 +293,7 @@ void TNTForm::showTenant(const Dataset& t)
     showChoice(m_incomeType, t.value(QStringLiteral("INCOMETYPE")));
     showChoice(m_accountType, t.value(QStringLiteral("ACCTYPE")));
     m_notes->setPlainText(Database::memoText(t.value(QStringLiteral("NOTES"))));
-    m_incidents->setPlainText(
-        Database::memoText(t.value(QStringLiteral("INCIDENTS"))));
+    m_incidents->setPlainText(Database::memoText(t.value(QStringLiteral("INCIDENTS"))));
     m_tabs->setCurrentIndex(0);
     text("idEdit")->setFocus();
 }

@@ -2,11 +2,11 @@
 
 #include "data/Dataset.h"
 #include "data/DatasetModel.h"
+#include "ledger/ui/TTHForm.h"
 #include "records/Deposits.h"
 #include "records/Tenants.h"
 #include "records/ui/ChildActivation.h"
 #include "records/ui/TFormDeposit.h"
-#include "ledger/ui/TTHForm.h"
 #include "records/ui/TNTForm.h"
 #include "reports/TDepReport.h"
 #include "shell/AppState.h"

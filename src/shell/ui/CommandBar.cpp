@@ -118,9 +118,8 @@ QToolButton* CommandBar::addButton(const QString& caption, QAction* action, cons
     button->setAutoRaise(true);
     button->setEnabled(action->isEnabled());
     connect(button, &QToolButton::clicked, action, &QAction::trigger);
-    connect(action, &QAction::changed, button, [button, action] {
-        button->setEnabled(action->isEnabled());
-    });
+    connect(action, &QAction::changed, button,
+            [button, action] { button->setEnabled(action->isEnabled()); });
     column->insertWidget(column->count() - 1, button);
     return button;
 }

@@ -40,8 +40,7 @@ void queueFileName(const QString& path);
 // The one dialog of type T kept for the whole run under the outermost window of ANCHOR (so
 // what was left in it, a search say, is there the next time), named objectName; made by
 // make(root) the first time.
-template <typename T, typename Make>
-T* kept(QWidget* anchor, const QString& objectName, Make make)
+template <typename T, typename Make> T* kept(QWidget* anchor, const QString& objectName, Make make)
 {
     QWidget* root = anchor;
     while (root && root->parentWidget())

@@ -103,8 +103,8 @@ int MessageBoxSink::show(const Message& m)
     case QMessageBox::No:
         return Message::No;
     default:
-        return (m.buttons & Message::Ok) ? int(Message::Ok)
-                                          : ((m.buttons & Message::Cancel) ? int(Message::Cancel)
-                                                                           : int(Message::No));
+        return (m.buttons & Message::Ok)
+                   ? int(Message::Ok)
+                   : ((m.buttons & Message::Cancel) ? int(Message::Cancel) : int(Message::No));
     }
 }

@@ -18,10 +18,10 @@
 const QStringList& TFormWorkerEntry::rightColumns()
 {
     static const QStringList columns = {
-        QStringLiteral("REPORTS"),    QStringLiteral("BILL"),      QStringLiteral("VOIDTRANS"),
-        QStringLiteral("TENANTS"),    QStringLiteral("CASHBOOK"),  QStringLiteral("APARTMENTS"),
-        QStringLiteral("BUILDINGS"),  QStringLiteral("EQUIPMENTS"), QStringLiteral("MODUSERS"),
-        QStringLiteral("PROGOPTIONS"), QStringLiteral("OWNERS"),   QStringLiteral("EMAIL")};
+        QStringLiteral("REPORTS"),     QStringLiteral("BILL"),       QStringLiteral("VOIDTRANS"),
+        QStringLiteral("TENANTS"),     QStringLiteral("CASHBOOK"),   QStringLiteral("APARTMENTS"),
+        QStringLiteral("BUILDINGS"),   QStringLiteral("EQUIPMENTS"), QStringLiteral("MODUSERS"),
+        QStringLiteral("PROGOPTIONS"), QStringLiteral("OWNERS"),     QStringLiteral("EMAIL")};
     return columns;
 }
 

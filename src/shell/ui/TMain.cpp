@@ -1,11 +1,14 @@
 #include "shell/ui/TMain.h"
 
+#include "cashbook/ui/CashbookCommands.h"
 #include "data/Clock.h"
 #include "data/Dataset.h"
 #include "data/SchemaUpgrade.h"
 #include "ledger/Posting.h"
+#include "ledger/ui/LedgerCommands.h"
 #include "ledger/ui/TFreqForm.h"
 #include "office/Reminders.h"
+#include "office/ui/OfficeCommands.h"
 #include "records/ui/RecordCommands.h"
 #include "shell/AppState.h"
 #include "shell/Messages.h"
@@ -22,9 +25,6 @@
 #include "shell/ui/TFormPass.h"
 #include "shell/ui/TFormWorkers.h"
 #include "shell/ui/TPromptForm.h"
-#include "cashbook/ui/CashbookCommands.h"
-#include "ledger/ui/LedgerCommands.h"
-#include "office/ui/OfficeCommands.h"
 
 #include <QAction>
 #include <QApplication>
@@ -53,8 +53,8 @@ TMain::TMain(AppState& state, QWidget* parent) : QMainWindow(parent), m_state(st
 
     m_header = new Header;
     // "dddd mmmm, dd yyyy": Wednesday December, 10 2008.
-    m_header->setDateText(QLocale(QLocale::English).toString(Clock::today(),
-                                                             QStringLiteral("dddd MMMM, dd yyyy")));
+    m_header->setDateText(
+        QLocale(QLocale::English).toString(Clock::today(), QStringLiteral("dddd MMMM, dd yyyy")));
     m_bar = new CommandBar;
     m_mdi = new QMdiArea;
     m_mdi->setObjectName(QStringLiteral("childArea"));
@@ -105,15 +105,20 @@ void TMain::buildMenus()
 {
     QMenuBar* bar = menuBar();
     QMenu* file = bar->addMenu(QStringLiteral("&File"));
-    addCommand(file, QStringLiteral("backup"), QStringLiteral("&Backup..."), QKeySequence(Qt::CTRL | Qt::Key_B));
-    addCommand(file, QStringLiteral("restore"), QStringLiteral("&Restore..."), QKeySequence(Qt::CTRL | Qt::Key_R));
+    addCommand(file, QStringLiteral("backup"), QStringLiteral("&Backup..."),
+               QKeySequence(Qt::CTRL | Qt::Key_B));
+    addCommand(file, QStringLiteral("restore"), QStringLiteral("&Restore..."),
+               QKeySequence(Qt::CTRL | Qt::Key_R));
     addCommand(file, QStringLiteral("logOff"), QStringLiteral("&Log Off..."));
     file->addSeparator();
     QMenu* setup = file->addMenu(QStringLiteral("&Setup"));
-    addCommand(setup, QStringLiteral("users"), QStringLiteral("&Users..."), QKeySequence(Qt::CTRL | Qt::Key_W));
-    addCommand(file, QStringLiteral("options"), QStringLiteral("&Options..."), QKeySequence(Qt::CTRL | Qt::Key_O));
+    addCommand(setup, QStringLiteral("users"), QStringLiteral("&Users..."),
+               QKeySequence(Qt::CTRL | Qt::Key_W));
+    addCommand(file, QStringLiteral("options"), QStringLiteral("&Options..."),
+               QKeySequence(Qt::CTRL | Qt::Key_O));
     file->addSeparator();
-    addCommand(file, QStringLiteral("close"), QStringLiteral("&Close"), QKeySequence(Qt::CTRL | Qt::Key_Q));
+    addCommand(file, QStringLiteral("close"), QStringLiteral("&Close"),
+               QKeySequence(Qt::CTRL | Qt::Key_Q));
 
     QMenu* sys = bar->addMenu(QStringLiteral("&System Parameters"));
     addCommand(sys, QStringLiteral("owners"), QStringLiteral("&Owners..."));
@@ -138,12 +143,14 @@ void TMain::buildMenus()
     for (const auto& m : mails) {
         QMenu* sub = mail->addMenu(QLatin1String(m.text));
         addCommand(sub, QLatin1String(m.key) + QStringLiteral("Send"), QStringLiteral("&Send..."));
-        addCommand(sub, QLatin1String(m.key) + QStringLiteral("Configure"), QStringLiteral("&Configure..."));
+        addCommand(sub, QLatin1String(m.key) + QStringLiteral("Configure"),
+                   QStringLiteral("&Configure..."));
     }
 
     QMenu* rentals = bar->addMenu(QStringLiteral("&Rentals"));
     addCommand(rentals, QStringLiteral("adjustRent"), QStringLiteral("&Adjust rental rate..."));
-    addCommand(rentals, QStringLiteral("latePaymentsRentals"), QStringLiteral("&Late payment List..."));
+    addCommand(rentals, QStringLiteral("latePaymentsRentals"),
+               QStringLiteral("&Late payment List..."));
 
     QMenu* window = bar->addMenu(QStringLiteral("&Window"));
     addCommand(window, QStringLiteral("tile"), QStringLiteral("&Tile Vertically"));
@@ -163,12 +170,16 @@ void TMain::buildMenus()
     QMenu* reports = bar->addMenu(QStringLiteral("Re&ports"));
     QMenu* pay = reports->addMenu(QStringLiteral("&Payments"));
     addCommand(pay, QStringLiteral("rptPayments"), QStringLiteral("&Payments Report..."));
-    addCommand(pay, QStringLiteral("rptPaymentsByTenant"), QStringLiteral("Pa&yments by tenant..."));
-    addCommand(pay, QStringLiteral("latePayments"), QStringLiteral("&Late payment List..."), QKeySequence(Qt::CTRL | Qt::Key_L));
-    addCommand(pay, QStringLiteral("rptPaymentsSummary"), QStringLiteral("Payments &Summary Report..."));
+    addCommand(pay, QStringLiteral("rptPaymentsByTenant"),
+               QStringLiteral("Pa&yments by tenant..."));
+    addCommand(pay, QStringLiteral("latePayments"), QStringLiteral("&Late payment List..."),
+               QKeySequence(Qt::CTRL | Qt::Key_L));
+    addCommand(pay, QStringLiteral("rptPaymentsSummary"),
+               QStringLiteral("Payments &Summary Report..."));
     QMenu* ten = reports->addMenu(QStringLiteral("&Tenants"));
     addCommand(ten, QStringLiteral("rptTenantsList"), QStringLiteral("Tenants &List..."));
-    addCommand(ten, QStringLiteral("rptTenantDetails"), QStringLiteral("&Tenant Details Report..."));
+    addCommand(ten, QStringLiteral("rptTenantDetails"),
+               QStringLiteral("&Tenant Details Report..."));
     addCommand(ten, QStringLiteral("rptWaitList"), QStringLiteral("&WaitList..."));
     QMenu* own = reports->addMenu(QStringLiteral("&Owners"));
     addCommand(own, QStringLiteral("rptOwners"), QStringLiteral("&Owners Report..."));
@@ -182,17 +193,22 @@ void TMain::buildMenus()
     addCommand(apt, QStringLiteral("rptOccupied"), QStringLiteral("&Occupied Apartments report"));
     QMenu* cash = reports->addMenu(QStringLiteral("&Cashbook"));
     addCommand(cash, QStringLiteral("rptCashbook"), QStringLiteral("&Cashbook Report..."));
-    addCommand(cash, QStringLiteral("rptIncomeByBuilding"), QStringLiteral("Income by &Building..."));
-    addCommand(cash, QStringLiteral("rptExpenseByBuilding"), QStringLiteral("Expense by Bui&lding..."));
+    addCommand(cash, QStringLiteral("rptIncomeByBuilding"),
+               QStringLiteral("Income by &Building..."));
+    addCommand(cash, QStringLiteral("rptExpenseByBuilding"),
+               QStringLiteral("Expense by Bui&lding..."));
     addCommand(cash, QStringLiteral("rptIncomeByTenant"), QStringLiteral("Income by &Tenant..."));
     addCommand(cash, QStringLiteral("rptExpenseByTenant"), QStringLiteral("&Expense by Tenant..."));
-    addCommand(cash, QStringLiteral("rptExpenseByVendor"), QStringLiteral("E&xpense by Vendors..."));
+    addCommand(cash, QStringLiteral("rptExpenseByVendor"),
+               QStringLiteral("E&xpense by Vendors..."));
     addCommand(reports, QStringLiteral("rptVendors"), QStringLiteral("&Vendors..."));
     addCommand(reports, QStringLiteral("rptEquipments"), QStringLiteral("&Equipments..."));
     QMenu* leases = reports->addMenu(QStringLiteral("&Leases"));
     addCommand(leases, QStringLiteral("rptLeaseExpiry"), QStringLiteral("&Lease expiry dates..."));
-    addCommand(leases, QStringLiteral("rptExpiredLeases"), QStringLiteral("&Expired Leases Report..."), QKeySequence(Qt::CTRL | Qt::Key_E));
-    addCommand(leases, QStringLiteral("rptExpiringThisMonth"), QStringLiteral("Expiring leases this &month..."));
+    addCommand(leases, QStringLiteral("rptExpiredLeases"),
+               QStringLiteral("&Expired Leases Report..."), QKeySequence(Qt::CTRL | Qt::Key_E));
+    addCommand(leases, QStringLiteral("rptExpiringThisMonth"),
+               QStringLiteral("Expiring leases this &month..."));
     QMenu* maint = reports->addMenu(QStringLiteral("&Maintenance"));
     // One key each, not M three times.
     addCommand(maint, QStringLiteral("rptMaintByApartment"),
@@ -203,7 +219,8 @@ void TMain::buildMenus()
                QStringLiteral("Maintenance by &vendor..."));
 
     QMenu* help = bar->addMenu(QStringLiteral("&Help"));
-    addCommand(help, QStringLiteral("help"), QStringLiteral("&Contents..."), QKeySequence(Qt::Key_F1));
+    addCommand(help, QStringLiteral("help"), QStringLiteral("&Contents..."),
+               QKeySequence(Qt::Key_F1));
     help->addSeparator();
     addCommand(help, QStringLiteral("about"), QStringLiteral("&About..."));
 }
