@@ -30,7 +30,8 @@ INSERT INTO FREQUENCY (FREQID, NAME, DESCRIPTION, DAYS, SYSTEM) VALUES (6, 'Year
 SET GENERATOR GEN_FREQUENCY_ID TO 6;
 
 -- E-mail settings, filled in on the options window.
-INSERT INTO MISC (SERVER, PORT, USERNAME, PASSWORD, FROMADDRESS, FROMNAME) VALUES ('', 25, '', '', '', '');
+INSERT INTO MISC (SERVER, PORT, USERNAME, PASSWORD, FROMADDRESS, FROMNAME, SECURITY)
+VALUES ('', 25, '', '', '', '', 0);
 
 -- E-mail texts. The message is the introduction, the generated listing, then the sign-off.
 INSERT INTO MAIL (ID, SUBJECT, INTRODUCTION, SIGNOFF) VALUES (1,

@@ -470,14 +470,17 @@ CREATE TABLE LETTERS (
 );
 ALTER TABLE LETTERS ADD CONSTRAINT PK_LETTERS PRIMARY KEY (LID);
 
--- The one row of e-mail settings.
+-- The one row of e-mail settings. PASSWORD is kept enciphered; SECURITY: 0 STARTTLS when the
+-- server offers it, 1 STARTTLS required, 2 TLS from the start. PORT 0 means the usual one.
+-- Same definition as the schema upgrade gives an older database.
 CREATE TABLE MISC (
     SERVER VARCHAR(255),
-    PORT SMALLINT,
+    PORT INTEGER,
     USERNAME VARCHAR(255),
     PASSWORD VARCHAR(255),
     FROMADDRESS VARCHAR(255),
-    FROMNAME VARCHAR(255)
+    FROMNAME VARCHAR(255),
+    SECURITY SMALLINT DEFAULT 0
 );
 
 -- Texts of the bulk e-mails: 1 late rent and charges, 2 expiring lease, 3 custom.

@@ -121,6 +121,7 @@ public:
     void agreementDeposit();
     void passwordColumn();
     void passwords();
+    void mailSettings();
     void keyedTable(const KeyedTable& t);
     void setupOrder();
     void indexes();
@@ -365,6 +366,41 @@ void Upgrade::passwords()
     run(step, {QStringLiteral("ALTER TABLE users drop \"PASSWORD\"")});
 }
 
+// MISC gains the security choice of the mail server, and PORT takes every port number. The
+// SMTP password, which earlier files keep as typed, is enciphered in the same step: a file
+// without MISC.SECURITY is one whose password is still plain.
+void Upgrade::mailSettings()
+{
+    const QString misc = QStringLiteral("MISC");
+    if (!tableExists(misc))
+        return;
+    if (hasRow(QStringLiteral("select 1 from RDB$RELATION_FIELDS rf join RDB$FIELDS f on "
+                              "f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE where rf.RDB$RELATION_NAME "
+                              "= 'MISC' and rf.RDB$FIELD_NAME = 'PORT' and f.RDB$FIELD_TYPE = 7")))
+        run(QStringLiteral("widened MISC.PORT"),
+            {QStringLiteral("ALTER TABLE MISC ALTER PORT TYPE INTEGER")});
+    if (columnExists(misc, QStringLiteral("SECURITY")))
+        return;
+    QStringList statements;
+    int longest = 0;
+    {
+        QSqlQuery q =
+            m_db.select(QStringLiteral("select distinct PASSWORD from MISC where PASSWORD <> ''"));
+        while (q.next()) {
+            const QString plain = q.value(0).toString();
+            const QString enciphered = Encipher(plain);
+            longest = std::max(longest, int(enciphered.size()));
+            statements << QStringLiteral("update MISC set PASSWORD = %1 where PASSWORD = %2")
+                              .arg(sqlQuote(enciphered), sqlQuote(plain));
+        }
+    }
+    if (longest > textLength(misc, QStringLiteral("PASSWORD")))
+        statements.prepend(
+            QStringLiteral("ALTER TABLE MISC ALTER PASSWORD TYPE VARCHAR(%1)").arg(longest));
+    statements << QStringLiteral("ALTER TABLE MISC ADD SECURITY SMALLINT DEFAULT 0");
+    run(QStringLiteral("added MISC.SECURITY and enciphered the mail server password"), statements);
+}
+
 void Upgrade::keyedTable(const KeyedTable& k)
 {
     const QString table = QLatin1String(k.table);
@@ -454,6 +490,7 @@ UpgradeResult UpgradeSchema(Database& db)
         upgrade.agreementDeposit();
         upgrade.passwordColumn();
         upgrade.passwords();
+        upgrade.mailSettings();
         upgrade.keyedTable(Letters);
         upgrade.keyedTable(Deposits);
         upgrade.setupOrder();

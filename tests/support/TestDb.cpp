@@ -57,6 +57,11 @@ QString TestDb::earlierTemplatePath()
                 "DROP TABLE DEPOSITS",
                 "DROP GENERATOR GEN_DEPOSITS_ID",
                 "DELETE FROM USERS",
+                "ALTER TABLE MISC DROP SECURITY",
+                "ALTER TABLE MISC DROP PORT",
+                "ALTER TABLE MISC ADD PORT SMALLINT",
+                "ALTER TABLE MISC ALTER PORT POSITION 2",
+                "UPDATE MISC SET PORT = 25",
             };
             for (const char* s : earlier)
                 db.exec(QLatin1String(s));

@@ -12,9 +12,9 @@ class TestDb
 {
 public:
     // A file of the earlier release: texts as bytes without a character set (NONE), no
-    // SETUP.SETUPORDER, AGREEMENTS.DEPOSIT, USERS.NPASSWORD, LETTERS or DEPOSITS, no
-    // indexes beyond the primary keys, plain passwords in a quoted "PASSWORD" column and no
-    // users (see setOldUsers).
+    // SETUP.SETUPORDER, AGREEMENTS.DEPOSIT, USERS.NPASSWORD, LETTERS, DEPOSITS or
+    // MISC.SECURITY, MISC.PORT a SMALLINT, no indexes beyond the primary keys, plain passwords
+    // in a quoted "PASSWORD" column and no users (see setOldUsers).
     enum Format
     {
         Current,
