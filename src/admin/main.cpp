@@ -30,6 +30,12 @@ const AdminCommand Commands[] = {
      "adjust-rent PATH (--percent P | --amount A) [--building N | --unit N | --tenant N] "
      "--target units|agreements|both",
      "raise or lower rents by a percentage or an amount", cmdAdjustRent},
+    {"mail", "mail PATH --kind 1|2 --days N [--dry-run] [--today YYYY-MM-DD]",
+     "e-mail late-rent reminders (1) or expiring-lease notices (2) to the tenants", cmdMail},
+    {"mail-settings",
+     "mail-settings PATH [--server HOST] [--port N] [--security none|starttls|tls] [--user "
+     "NAME] [--password-stdin] [--from ADDRESS] [--from-name NAME]",
+     "show or change the sender and the mail server", cmdMailSettings},
     {"generate", "generate PATH --size small|large [--seed N] [--today YYYY-MM-DD]",
      "write a new database filled with a portfolio for measuring", cmdGenerate},
     {"report", "report NAME PATH [selections] --out FILE.pdf|FILE.csv",
