@@ -8,6 +8,7 @@
 #include "support/TestDb.h"
 
 #include <QJsonArray>
+#include <QProcess>
 #include <QTest>
 
 using namespace MailRules;
@@ -410,12 +411,33 @@ void TestSmtp::adminCommand()
     QVERIFY2(server.isRunning(), qPrintable(server.error()));
     TestDb t;
     addTenants(t.db());
-    settingsFor(server).save(t.db());
+    t.db().Disconnect();
+
+    // The settings as a user gives them, the password through the input.
+    QProcess settings;
+    settings.start(QStringLiteral(KEYSTEAD_ADMIN),
+                   {QStringLiteral("mail-settings"), t.path(), QStringLiteral("--server"),
+                    QStringLiteral("127.0.0.1"), QStringLiteral("--port"),
+                    QString::number(server.port()), QStringLiteral("--from"),
+                    QStringLiteral("office@example.com"), QStringLiteral("--from-name"), Sender,
+                    QStringLiteral("--password-stdin")});
+    settings.write("not shown\n");
+    settings.closeWriteChannel();
+    QVERIFY(settings.waitForFinished(60000));
+    QCOMPARE(settings.exitCode(), 0);
+    const QString shown = QString::fromUtf8(settings.readAllStandardOutput());
+    QVERIFY2(shown.contains(QStringLiteral("Port:      %1\n").arg(server.port())) &&
+                 shown.contains(QStringLiteral("Password:  (set)\n")) &&
+                 !shown.contains(QStringLiteral("not shown")),
+             qPrintable(shown));
+    t.reconnect();
+    QCOMPARE(MailSettings::load(t.db()).password, QStringLiteral("not shown"));
+    QCOMPARE(MailSettings::load(t.db()).fromName, Sender);
+    t.db().Disconnect();
+
     const QStringList base = {QStringLiteral("mail"),    t.path(),
                               QStringLiteral("--kind"),  QStringLiteral("1"),
                               QStringLiteral("--today"), QStringLiteral("2024-03-15")};
-    t.db().Disconnect();
-
     QString out, err;
     QCOMPARE(runAdmin(base + QStringList{QStringLiteral("--days"), QStringLiteral("1"),
                                          QStringLiteral("--dry-run")},
