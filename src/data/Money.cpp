@@ -151,10 +151,6 @@ std::optional<Money> Money::parseLocale(const QString& text, const QLocale& loca
     const QString fraction = at >= 0 ? s.mid(at + point.size()) : QString();
     if ((whole.isEmpty() && fraction.isEmpty()) || !allDigits(fraction))
         return notAnAmount();
-    if (fraction.size() > 2)
-        return refuse(
-            QStringLiteral("\"%1\" is not a valid amount: at most two decimals are allowed.")
-                .arg(typed));
 
     QString digits = whole;
     if (!group.isEmpty() && whole.contains(group)) {
@@ -183,6 +179,12 @@ std::optional<Money> Money::parseLocale(const QString& text, const QLocale& loca
     } else if (!allDigits(whole)) {
         return notAnAmount();
     }
+
+    // Only a text that is an amount but for its decimals is told so ("-5x1.239" is not one).
+    if (fraction.size() > 2)
+        return refuse(
+            QStringLiteral("\"%1\" is not a valid amount: at most two decimals are allowed.")
+                .arg(typed));
 
     while (digits.size() > 1 && digits.at(0).digitValue() == 0)
         digits.remove(0, 1);

@@ -115,6 +115,9 @@ private slots:
                                        << "1.2.3" << false << refused << "like 1,234.50";
         QTest::newRow("en letters") << "en_US"
                                     << "12a" << false << refused << "like 1,234.50";
+        QTest::newRow("en letters before decimals")
+            << "en_US"
+            << "-5x1.239" << true << refused << "like 1,234.50";
         QTest::newRow("en sign alone") << "en_US"
                                        << "-" << true << refused << "like 1,234.50";
         QTest::newRow("en empty") << "en_US"
