@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTableView>
@@ -174,6 +175,65 @@ private slots:
         // The shared charges follow: only what is still owed is listed.
         QCOMPARE(f.state.tables().Charges->rowCount(), 1);
         QVERIFY(!db.inTransaction());
+    }
+
+    // Enter in a cell editor commits that cell and nothing else: OK is not pressed by it, nor
+    // by Enter on the grid or in an amount field. The cell takes only what can become an
+    // amount; a text that is none is refused as such, whatever its decimals.
+    void enterInACellCommitsOnlyThatCell()
+    {
+        ShellFixture f(false);
+        f.prepare(addPortfolio);
+        TMain& main = f.start();
+        f.messages.clear();                // the start-up's own warnings
+        f.messages.answers << Message::No; // no late fees
+        f.dialogs.then(pickTenant(QStringLiteral("T1")));
+        f.dialogs.then([&f](QDialog* d) {
+            auto* form = qobject_cast<TChargeForm*>(d);
+            QTableView* grid = form->chargesGrid();
+            f.messages.clear(); // the late-fee question
+            QVERIFY(!child<QPushButton>(form, "okButton")->isDefault());
+            const QModelIndex cell = grid->model()->index(0, TChargeForm::Paying);
+            grid->setCurrentIndex(cell);
+            grid->setFocus();
+            // Typing into the cell opens its editor with the first key.
+            QTest::keyClicks(grid, QStringLiteral("3"));
+            auto* editor = grid->findChild<QLineEdit*>(QStringLiteral("payingEditor"));
+            QVERIFY(editor);
+            const QString point = editor->locale().decimalPoint();
+            QTest::keyClicks(editor, QStringLiteral("0a0b") + point + QStringLiteral("5x"));
+            QCOMPARE(editor->text(), QStringLiteral("300") + point + QStringLiteral("5"));
+            QTest::keyClick(editor, Qt::Key_Return);
+            QCoreApplication::processEvents();
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCOMPARE(cellText(form, 0, TChargeForm::Paying), QStringLiteral("300.50"));
+            QVERIFY2(f.messages.shown.isEmpty(), qPrintable(f.messages.texts().join(", ")));
+            QVERIFY(form->isVisible());
+            // The keyboard stays on the cell just typed.
+            QCOMPARE(grid->currentIndex().column(), int(TChargeForm::Paying));
+
+            for (QWidget* w :
+                 {static_cast<QWidget*>(grid), static_cast<QWidget*>(form->cashEdit())}) {
+                w->setFocus();
+                QTest::keyClick(w, Qt::Key_Return);
+                QTest::keyClick(w, Qt::Key_Enter, Qt::KeypadModifier);
+            }
+            QVERIFY2(f.messages.shown.isEmpty(), qPrintable(f.messages.texts().join(", ")));
+            QVERIFY(form->isVisible());
+
+            // A text pasted in whole is judged as a whole.
+            typePaying(form, 1, QStringLiteral("-5x1.239"));
+            QCOMPARE(f.messages.shown.size(), 1);
+            const QString refusal = f.messages.texts().constFirst();
+            QVERIFY2(refusal.contains(QStringLiteral("is not a valid amount. Type an amount")),
+                     qPrintable(refusal));
+            QVERIFY(form->isVisible());
+            click(form, "cancelButton");
+        });
+        main.command(QStringLiteral("collectRent"))->trigger();
+        QVERIFY(f.dialogs.done());
+        QCOMPARE(f.state.db.scalar(QStringLiteral("select count(*) from trans")).toInt(), 0);
     }
 
     // With "Print receipts" ticked the receipt goes out through the report output, to the

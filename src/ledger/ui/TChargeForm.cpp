@@ -22,10 +22,12 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QSqlQuery>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -89,21 +91,40 @@ public:
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override
     {
+        if (index.column() == TChargeForm::Paying) {
+            // Only what can become an amount can be typed: Money's rules, as in every other
+            // amount field.
+            QLineEdit* e = RecordFields::amount("payingEditor");
+            e->setParent(parent);
+            e->setFrame(false);
+            e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            return e;
+        }
         auto* e =
             qobject_cast<QLineEdit*>(QStyledItemDelegate::createEditor(parent, option, index));
         if (!e)
             return nullptr;
-        if (index.column() == TChargeForm::Paying) {
-            // No validator: whatever is typed reaches the screen, which explains a refusal
-            // rather than leaving the cell unable to close.
-            e->setObjectName(QStringLiteral("payingEditor"));
-            e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            e->setMaxLength(24);
-        } else {
-            e->setObjectName(QStringLiteral("memoEditor"));
-            e->setMaxLength(255);
-        }
+        e->setObjectName(QStringLiteral("memoEditor"));
+        e->setMaxLength(255);
         return e;
+    }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        // Enter finishes the cell and goes no further: it never reaches the screen's
+        // buttons. A text that is not a whole amount yet ("1,") is handed on all the same,
+        // so the screen says why it refuses it rather than leaving the cell unable to close.
+        auto* editor = qobject_cast<QLineEdit*>(object);
+        if (editor && event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                emit commitData(editor);
+                emit closeEditor(editor, QAbstractItemDelegate::SubmitModelCache);
+                return true;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(object, event);
     }
 };
 
@@ -260,8 +281,7 @@ TChargeForm::TChargeForm(AppState& state, Payment& payment, QWidget* parent)
     m_printReceipts->setObjectName(QStringLiteral("printReceiptsBox"));
     m_printReceipts->setChecked(state.settings.printrec);
     auto* buttons = okCancelButtons(this);
-    // Enter in an amount field should finish the amount, not confirm the payment.
-    buttons->findChild<QPushButton*>(QStringLiteral("okButton"))->setDefault(false);
+    // Enter in an amount field should finish the amount, not confirm the payment (showEvent).
     for (QPushButton* b : buttons->findChildren<QPushButton*>())
         b->setAutoDefault(false);
 
@@ -284,6 +304,15 @@ TChargeForm::TChargeForm(AppState& state, Payment& payment, QWidget* parent)
 }
 
 TChargeForm::~TChargeForm() = default;
+
+void TChargeForm::showEvent(QShowEvent* event)
+{
+    // The button box makes OK the default again as it is shown: taken back, or Enter in any
+    // field or in the grid would confirm the payment.
+    QDialog::showEvent(event);
+    if (auto* ok = findChild<QPushButton*>(QStringLiteral("okButton")))
+        ok->setDefault(false);
+}
 
 void TChargeForm::prepare()
 {
@@ -362,11 +391,15 @@ bool TChargeForm::editCharge(int row, int column, const QString& text)
     const QPersistentModelIndex cell = m_model->index(row, column);
     QMetaObject::invokeMethod(
         this,
-        [this, taken, chId, cell] {
+        [this, taken, chId, cell, column] {
             if (!m_payment.isOpen())
                 return;
             if (taken) {
                 relist(chId);
+                // The cursor stays in the column the amount was typed in.
+                const int row = m_state.tables().Charges->currentIndex();
+                if (row >= 0)
+                    m_grid->setCurrentIndex(m_model->index(row, column));
             } else if (cell.isValid()) {
                 m_grid->setCurrentIndex(cell);
                 m_grid->setFocus();

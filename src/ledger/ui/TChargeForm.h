@@ -51,6 +51,9 @@ public:
     void deleteCharge();
     void chargeAhead();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     // An amount typed into "Paying" or a memo, for a row of the grid; false when refused.
     bool editCharge(int row, int column, const QString& text);
