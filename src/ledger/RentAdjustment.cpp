@@ -97,6 +97,41 @@ QSqlQuery run(Database& db, const QString& sql, const QVariantList& binds)
     return q;
 }
 
+// The new value of COLUMN, worked out by the engine from the old one; its operand is bound
+// first (operand()), as exact decimal text cast so that the engine keeps all of its decimals.
+QString newValue(const QString& column, const RentAdjustment& a)
+{
+    return a.kind == RentAdjustment::Kind::Percentage
+               ? QStringLiteral("round(%1 * cast(? as numeric(18,4)), 2)").arg(column)
+               : QStringLiteral("%1 + cast(? as numeric(18,2))").arg(column);
+}
+
+// The operand of newValue() followed by the values of the rows' condition.
+QVariantList withOperand(const Rows& rows, const RentAdjustment& a)
+{
+    QVariantList binds{(a.kind == RentAdjustment::Kind::Percentage ? a.factor() : a.value).toSql()};
+    binds << rows.binds;
+    return binds;
+}
+
+QString andWhere(const Rows& rows)
+{
+    return rows.where.isEmpty() ? QString() : QStringLiteral(" and ") + rows.where;
+}
+
+// A rent is never made negative: such an adjustment is refused whole.
+void refuseBelowZero(Database& db, const QString& table, const QString& column, const Rows& rows,
+                     const RentAdjustment& a)
+{
+    QSqlQuery q = run(db,
+                      QStringLiteral("select count(*) from %1 where %2 < 0 and %3 >= 0%4")
+                          .arg(table, newValue(column, a), column, andWhere(rows)),
+                      withOperand(rows, a));
+    const int negative = q.next() ? q.value(0).toInt() : 0;
+    if (negative > 0)
+        throw AdjustmentRefused(RentAdjustment::BelowZero.arg(negative));
+}
+
 RentChange change(Database& db, const QString& table, const QString& column, const Rows& rows,
                   const RentAdjustment& a)
 {
@@ -112,54 +147,82 @@ RentChange change(Database& db, const QString& table, const QString& column, con
     const auto [count, before] = sum();
     c.rows = count;
     c.before = before;
-    // The engine works out each new value from the old one; the operand is bound as exact
-    // decimal text, cast so that the engine keeps all of its decimals.
-    const QString value =
-        a.kind == RentAdjustment::Kind::Percentage
-            ? QStringLiteral("round(%1 * cast(? as numeric(18,4)), 2)").arg(column)
-            : QStringLiteral("%1 + cast(? as numeric(18,2))").arg(column);
-    QVariantList binds{(a.kind == RentAdjustment::Kind::Percentage ? a.factor() : a.value).toSql()};
-    binds << rows.binds;
-    // A rent is never made negative: such an adjustment is refused whole.
-    {
-        const QString below =
-            QStringLiteral("select count(*) from %1 where %2 < 0 and %3 >= 0%4")
-                .arg(table, value, column,
-                     rows.where.isEmpty() ? QString() : QStringLiteral(" and ") + rows.where);
-        QSqlQuery q = run(db, below, binds);
-        const int negative = q.next() ? q.value(0).toInt() : 0;
-        if (negative > 0)
-            throw AdjustmentRefused(RentAdjustment::BelowZero.arg(negative));
-    }
-    run(db, QStringLiteral("update %1 set %2 = %3%4").arg(table, column, value, where), binds);
+    refuseBelowZero(db, table, column, rows, a);
+    run(db,
+        QStringLiteral("update %1 set %2 = %3%4").arg(table, column, newValue(column, a), where),
+        withOperand(rows, a));
     c.after = sum().second;
     return c;
 }
 
-} // namespace
+// The rows in scope whose value the adjustment alters; refused as change() would refuse.
+int changing(Database& db, const QString& table, const QString& column, const Rows& rows,
+             const RentAdjustment& a)
+{
+    refuseBelowZero(db, table, column, rows, a);
+    QSqlQuery q = run(db,
+                      QStringLiteral("select count(*) from %1 where %2 <> %3%4")
+                          .arg(table, newValue(column, a), column, andWhere(rows)),
+                      withOperand(rows, a));
+    return q.next() ? q.value(0).toInt() : 0;
+}
 
-RentAdjustResult adjust(Database& db, const RentAdjustment& a)
+void checkRequest(const RentAdjustment& a)
 {
     if (a.scope != RentAdjustment::Scope::AllUnits && a.id <= 0)
         throw AdjustmentRefused(RentAdjustment::NothingSelected);
     if (a.value != a.value.roundedToCents())
         throw AdjustmentRefused(
             QStringLiteral("Amounts and percentages have at most two decimals."));
+}
+
+const QString Apartments = QStringLiteral("apartments");
+const QString Agreements = QStringLiteral("agreements");
+const QString Recur = QStringLiteral("recur");
+const QString Rent = QStringLiteral("RENT");
+const QString Amount = QStringLiteral("AMOUNT");
+const QString RentType = QStringLiteral(" and lower(TYPE) = 'rent'");
+
+} // namespace
+
+RentAdjustResult adjust(Database& db, const RentAdjustment& a)
+{
+    checkRequest(a);
     const bool units = a.target != RentAdjustment::Target::CurrentAgreements;
     const bool agreements = a.target != RentAdjustment::Target::FutureRates;
     RentAdjustResult r;
     // Half an adjustment is not kept: every statement or none.
     Transaction tx(db);
     if (units)
-        r.units = change(db, QStringLiteral("apartments"), QStringLiteral("RENT"), unitsIn(a), a);
+        r.units = change(db, Apartments, Rent, unitsIn(a), a);
     if (agreements) {
-        r.agreements =
-            change(db, QStringLiteral("agreements"), QStringLiteral("RENT"), runningIn(a), a);
-        r.recurring = change(db, QStringLiteral("recur"), QStringLiteral("AMOUNT"),
-                             runningIn(a, QStringLiteral(" and lower(TYPE) = 'rent'")), a);
+        r.agreements = change(db, Agreements, Rent, runningIn(a), a);
+        r.recurring = change(db, Recur, Amount, runningIn(a, RentType), a);
     }
     tx.commit();
     return r;
+}
+
+RentAdjustCount count(Database& db, const RentAdjustment& a)
+{
+    checkRequest(a);
+    RentAdjustCount c;
+    if (a.target != RentAdjustment::Target::CurrentAgreements)
+        c.units = changing(db, Apartments, Rent, unitsIn(a), a);
+    if (a.target != RentAdjustment::Target::FutureRates) {
+        c.agreements = changing(db, Agreements, Rent, runningIn(a), a);
+        c.recurring = changing(db, Recur, Amount, runningIn(a, RentType), a);
+    }
+    return c;
+}
+
+QString question(const RentAdjustCount& c)
+{
+    return QStringLiteral("This adjustment changes the rent of %1 unit(s), %2 rental agreement(s) "
+                          "and %3 recurring rent charge(s). Do you want to apply it?")
+        .arg(c.units)
+        .arg(c.agreements)
+        .arg(c.recurring);
 }
 
 } // namespace RentAdjust

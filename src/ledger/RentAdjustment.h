@@ -79,6 +79,14 @@ struct RentAdjustResult
     RentChange recurring;  // RECUR.AMOUNT of active recurring charges of type rent, any case
 };
 
+// How many rows an adjustment would give a new value, table by table.
+struct RentAdjustCount
+{
+    int units = 0;
+    int agreements = 0;
+    int recurring = 0;
+};
+
 namespace RentAdjust {
 
 // Runs the adjustment as one database transaction: all of it or, when a statement fails,
@@ -86,5 +94,13 @@ namespace RentAdjust {
 // zero. Throws AdjustmentRefused (no id for a scope that needs one, more than two decimals,
 // a rent that would fall below zero) or DbError; in every case nothing is changed.
 RentAdjustResult adjust(Database& db, const RentAdjustment& adjustment);
+
+// What adjust() would change, counted by the database without changing anything: the rows in
+// scope whose value the adjustment alters (a rent it leaves as it is, 0 raised by a
+// percentage say, is not counted). Throws AdjustmentRefused as adjust() would, or DbError.
+RentAdjustCount count(Database& db, const RentAdjustment& adjustment);
+
+// The question asked before an adjustment is applied.
+QString question(const RentAdjustCount& count);
 
 } // namespace RentAdjust

@@ -228,13 +228,18 @@ private slots:
                  qPrintable(lines.join(QLatin1Char('\n'))));
     }
 
-    // The dialog's three checks, then an adjustment of one building's rents by an amount.
+    // The dialog's three checks, the question saying what will change (No keeps the dialog
+    // open and changes nothing), then an adjustment of one building's rents by an amount,
+    // after which the dialog is closed: there is no second OK to raise them again.
     void adjustRentalRate()
     {
         ShellFixture f(false);
         f.prepare(addPayments);
         TMain& main = f.start();
         f.messages.clear();
+        f.messages.answers << Message::No << Message::Yes;
+        const QString question = RentAdjust::question({1, 0, 0});
+        bool closed = false;
         f.dialogs.then([&](QDialog* d) {
             QCOMPARE(d->windowTitle(), QStringLiteral("Adjust Rental Rate"));
             QVERIFY(child<QRadioButton>(d, "allButton")->isChecked());
@@ -256,13 +261,21 @@ private slots:
             QCOMPARE(child<QLineEdit>(d, "selectionEdit")->text(), QStringLiteral("Oak Row"));
             type(d, "amountEdit", QStringLiteral("25"));
             child<QRadioButton>(d, "bothButton")->setChecked(true);
-            click(d, "okButton");
+            click(d, "okButton"); // No
+            QVERIFY(d->isVisible());
+            QCOMPARE(Money::fromVariant(f.state.db.scalar(
+                         QStringLiteral("select RENT from apartments where APID = 11"))),
+                     Money::fromCents(60000));
+            click(d, "okButton"); // Yes
+            closed = !d->isVisible() && d->result() == QDialog::Accepted;
         });
         main.command(QStringLiteral("adjustRent"))->trigger();
         QVERIFY(f.dialogs.done());
+        QVERIFY(closed);
         QCOMPARE(f.messages.texts(),
                  (QStringList{RentAdjustment::NothingSelected, RentAdjustment::NoPercentage,
-                              RentAdjustment::NoAmount, RentAdjustment::Done}));
+                              RentAdjustment::NoAmount, question, question, RentAdjustment::Done}));
+        QCOMPARE(f.messages.shown.at(3).icon, Message::Question);
         QCOMPARE(f.messages.shown.last().icon, Message::NoIcon);
         Database& db = f.state.db;
         QCOMPARE(Money::fromVariant(

@@ -61,6 +61,21 @@ QString rents(Database& db)
     return parts.join(QStringLiteral(" | "));
 }
 
+// How many values differ between two texts of rents(), table by table.
+RentAdjustCount changed(const QString& before, const QString& after)
+{
+    const QStringList b = before.split(QStringLiteral(" | "));
+    const QStringList a = after.split(QStringLiteral(" | "));
+    int n[3] = {0, 0, 0};
+    for (int t = 0; t < 3; ++t) {
+        const QStringList x = b.at(t).split(QLatin1Char(' '));
+        const QStringList y = a.at(t).split(QLatin1Char(' '));
+        for (int i = 0; i < x.size(); ++i)
+            n[t] += x.at(i) != y.at(i) ? 1 : 0;
+    }
+    return {n[0], n[1], n[2]};
+}
+
 const QString Before =
     QStringLiteral("1000.00 833.33 700.00 | 1000.00 833.33 700.00 950.00 100.00 | "
                    "1000.00 833.33 700.00 50.00 900.00 10.00");
@@ -111,8 +126,15 @@ private slots:
         TestDb t;
         addPortfolio(t.db());
         QCOMPARE(rents(t.db()), Before);
+        // Counted first, changing nothing: exactly the rows the adjustment then changes.
+        const RentAdjustCount count = RentAdjust::count(t.db(), adjustment);
+        QCOMPARE(rents(t.db()), Before);
         RentAdjust::adjust(t.db(), adjustment);
         QCOMPARE(rents(t.db()), after);
+        const RentAdjustCount expected = changed(Before, after);
+        QCOMPARE(count.units, expected.units);
+        QCOMPARE(count.agreements, expected.agreements);
+        QCOMPARE(count.recurring, expected.recurring);
         QVERIFY(!t.db().inTransaction());
     }
 
@@ -125,6 +147,7 @@ private slots:
         db.exec("insert into apartments (APID, BID, SUITE) values (4, 2, '4')");
         const RentAdjustment a{RentAdjustment::Scope::Building, 2, RentAdjustment::Kind::Amount,
                                Money::fromCents(2500), RentAdjustment::Target::FutureRates};
+        QCOMPARE(RentAdjust::count(db, a).units, 1);
         const RentAdjustResult r = RentAdjust::adjust(db, a);
         QCOMPARE(r.units.rows, 1);
         QCOMPARE(r.units.before.toSql(), QStringLiteral("700.00"));
@@ -152,6 +175,13 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(AdjustmentRefused, RentAdjust::adjust(db, a));
         // Lowering by more than the smallest rent in reach would make it negative.
         a.value = Money::fromCents(-80000);
+        // Counting refuses it as well, before any question is asked.
+        try {
+            RentAdjust::count(db, a);
+            QFAIL("a rent below zero was counted");
+        } catch (const AdjustmentRefused& e) {
+            QCOMPARE(e.message(), RentAdjustment::BelowZero.arg(1));
+        }
         try {
             RentAdjust::adjust(db, a);
             QFAIL("a rent below zero was accepted");

@@ -181,6 +181,9 @@ void TAdjustRent::accept()
                : m_current->isChecked() ? RentAdjustment::Target::CurrentAgreements
                                         : RentAdjustment::Target::FutureRates;
     try {
+        // What will change is said before anything does.
+        if (!Messages::askYesNo(RentAdjust::question(RentAdjust::count(m_state.db, a))))
+            return;
         RentAdjust::adjust(m_state.db, a);
     } catch (const AdjustmentRefused& e) {
         Messages::warning(e.message());

@@ -19,7 +19,8 @@ public:
 
     // "&Search...": the building, tenant or unit picker, by the scope chosen.
     void search();
-    // The checks in their order, then the adjustment; the dialog stays open on a refusal.
+    // The checks in their order, the question saying how many rents will change, then the
+    // adjustment; the dialog stays open on a refusal or a No, and closes with OK after success.
     void accept() override;
 
     QRadioButton* allButton() const { return m_all; }
