@@ -618,6 +618,67 @@ private slots:
         QVERIFY(u.f.dialogs.done());
     }
 
+    // Collecting rent from the tenant of a unit of another owner moves the shared tables
+    // under this window: while the payment screen is open the panel shows nothing (never that
+    // tenant's rows, which Edit and Delete would act on), and after it every table stands
+    // where it stood. A unit chosen while the shared tables stand elsewhere shows its own rows.
+    void paymentScreenLeavesTheUnitsWindowAsItFoundIt()
+    {
+        UnitsScreen u;
+        u.f.prepare([](Database& db) {
+            for (const char* sql : {
+                     "insert into recur (recid, apid, tid, type, amount, freq, startdate, "
+                     "enddate, nextdate, completed) values (3, 13, 4, 'Storage', 30, 3, "
+                     "'2024-01-01', '2025-01-01', '2024-04-01', 0)",
+                     "insert into recur (recid, apid, tid, type, amount, freq, startdate, "
+                     "enddate, nextdate, completed) values (4, 10, 1, 'Water', 20, 3, "
+                     "'2024-01-01', '2025-01-01', '2024-04-01', 0)",
+                 })
+                db.exec(QLatin1String(sql));
+        });
+        TFApart* w = u.open();
+        SharedTables& t = u.f.state.tables();
+        const auto panel = [w] { return column(w->recurList(), 0); };
+        const auto buttonsOn = [w] {
+            for (const char* b : {"addRecurButton", "editRecurButton", "deleteRecurButton"})
+                if (!child<QPushButton>(w, b)->isEnabled())
+                    return false;
+            return true;
+        };
+        QVERIFY(w->selectUnit(12));
+        QCOMPARE(panel(), (QStringList{"Rent", "rent"}));
+
+        u.f.messages.clear();
+        u.f.messages.answers << Message::Yes; // unit T1 has no agreement: go on
+        QStringList meanwhile{"not shown"};
+        bool buttonsMeanwhile = true;
+        u.f.dialogs.then(pickTenant(QStringLiteral("OB")));
+        u.f.dialogs.then([&](QDialog* d) {
+            QCOMPARE(d->objectName(), QStringLiteral("TChargeForm"));
+            QCOMPARE(t.Apartments->asInt(QStringLiteral("APID")), 13);
+            meanwhile = panel();
+            buttonsMeanwhile = buttonsOn();
+            click(d, "cancelButton");
+        });
+        u.f.main->command(QStringLiteral("collectRent"))->trigger();
+        QVERIFY(u.f.dialogs.done());
+        QCOMPARE(meanwhile, QStringList());
+        QVERIFY(!buttonsMeanwhile);
+
+        QCOMPARE(t.Owners->asInt(QStringLiteral("OID")), 1);
+        QCOMPARE(t.Buildings->asInt(QStringLiteral("BUILDID")), 1);
+        QCOMPARE(t.Apartments->asInt(QStringLiteral("APID")), 12);
+        QCOMPARE(panel(), (QStringList{"Rent", "rent"}));
+        QVERIFY(buttonsOn());
+
+        QVERIFY(t.Owners->locate(QStringLiteral("OID"), 2));
+        QVERIFY(w->selectUnit(10));
+        QCOMPARE(panel(), QStringList{"Water"});
+        QVERIFY(buttonsOn());
+        QCOMPARE(u.f.messages.texts(),
+                 QStringList{"No rental agreement exists. Do you want to continue?"});
+    }
+
     // Amount fields read the user's locale: a German user types 1.234,50; an English user's
     // 12,50 is refused with the reason instead of being stored as 1,250.00.
     void amountsAreTypedInTheUserLocale()

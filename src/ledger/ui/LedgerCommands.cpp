@@ -30,13 +30,16 @@ bool locateShown(Dataset& d, const QString& field, int value)
 // The payment's unit as the current row of the shared units table, which the shared charges
 // filter follows. Its building (of whatever owner) is made current first; when that cannot be
 // done the user is told, and the unit is found with the table's link to the buildings let go
-// until the payment is over, so the charges shown are still the tenant's.
+// until the payment is over, so the charges shown are still the tenant's. The owners,
+// buildings and units tables are shared with the windows behind the payment screen: when it
+// is over each stands again on the row it stood on, with the search it had and its link.
 class CurrentUnit
 {
 public:
     CurrentUnit(AppState& state, const PaymentUnit& unit) : m_units(*state.tables().Apartments)
     {
         SharedTables& t = state.tables();
+        m_places = {place(*t.Owners), place(*t.Buildings), place(*t.Apartments)};
         bool found = false;
         QSqlQuery q =
             state.db.prepare(QStringLiteral("select OID from buildings where BUILDID = ?"));
@@ -54,17 +57,35 @@ public:
     }
     ~CurrentUnit()
     {
-        if (!m_released)
-            return;
         try {
-            m_units.restoreLink();
+            if (m_released)
+                m_units.restoreLink();
+            // Masters first: the tables linked to them follow.
+            for (const Place& p : m_places) {
+                if (p.filtered && !p.table->isFiltered())
+                    p.table->setFiltered(true);
+                if (!p.key.isNull())
+                    p.table->locate(p.table->keyField(), p.key);
+            }
         } catch (const DbError& e) {
             DataErrors::report(e);
         }
     }
 
 private:
+    struct Place
+    {
+        Dataset* table;
+        QVariant key; // null when the table had no current row
+        bool filtered;
+    };
+    static Place place(Dataset& d)
+    {
+        return {&d, d.isEmpty() ? QVariant() : d.value(d.keyField()), d.isFiltered()};
+    }
+
     Dataset& m_units;
+    QList<Place> m_places;
     bool m_released = false;
 };
 

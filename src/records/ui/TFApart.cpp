@@ -300,15 +300,15 @@ TFApart::TFApart(AppState& state, QWidget* parent) : QWidget(parent), m_state(st
     // An owner stored or deleted in another window is an owner node here.
     for (auto signal : {&Dataset::afterPost, &Dataset::afterDelete})
         connect(t.Owners, signal, this, [this] { m_ownersChanged = true; });
+    // Another screen (the payment screen over this window, say) may move the shared units
+    // table: the recurring charges then are another unit's, and the panel shows nothing.
+    connect(t.Apartments, &Dataset::currentChanged, this, &TFApart::followUnit);
+    connect(t.Apartments, &Dataset::rowsReset, this, &TFApart::followUnit);
 
     // First showing: the buildings follow the owners, the tree is built and the first
     // owner's first building is listed.
     try {
-        Dataset& buildings = *t.Buildings;
-        if (buildings.master() != t.Owners)
-            buildings.setMasterLink(t.Owners, QStringLiteral("OID"), QStringLiteral("OID"));
-        else
-            buildings.restoreLink();
+        linkTables();
         buildTree();
         m_state.BuildingsChanged = false;
     } catch (const DbError& e) {
@@ -335,11 +335,7 @@ void TFApart::becameActive()
     if (t.Apartments->isEditing())
         return;
     try {
-        Dataset& buildings = *t.Buildings;
-        if (buildings.master() != t.Owners)
-            buildings.setMasterLink(t.Owners, QStringLiteral("OID"), QStringLiteral("OID"));
-        else
-            buildings.restoreLink();
+        linkTables();
         if (m_state.BuildingsChanged) {
             m_state.BuildingsChanged = false;
             m_ownersChanged = false;
@@ -359,6 +355,20 @@ void TFApart::becameActive()
     } catch (const DbError& e) {
         Messages::error(e.message());
     }
+}
+
+void TFApart::linkTables()
+{
+    // The links this window reads through: owners to buildings to units to their recurring
+    // charges. Other screens let them go while they are active, and give them back.
+    SharedTables& t = m_state.tables();
+    Dataset& buildings = *t.Buildings;
+    if (buildings.master() != t.Owners)
+        buildings.setMasterLink(t.Owners, QStringLiteral("OID"), QStringLiteral("OID"));
+    else
+        buildings.restoreLink();
+    t.Apartments->restoreLink();
+    t.Recurs->restoreLink();
 }
 
 void TFApart::buildTree(int keepBuilding)
@@ -499,6 +509,11 @@ void TFApart::onUnitRowChanged()
     Dataset& units = *m_state.tables().Apartments;
     if (apId > 0 && !units.isEditing()) {
         try {
+            // Another screen may have left the shared tables on another building.
+            Dataset& buildings = *m_state.tables().Buildings;
+            if (m_buildId > 0 &&
+                (buildings.isEmpty() || buildings.asInt(QStringLiteral("BUILDID")) != m_buildId))
+                makeBuildingCurrent(m_oid, m_buildId);
             units.locate(QStringLiteral("APID"), apId);
         } catch (const DbError&) {
             // A pending edit could not be posted; the operation that started it reports that.
@@ -510,12 +525,13 @@ void TFApart::onUnitRowChanged()
 void TFApart::followUnit()
 {
     // The shared recurring charges follow the shared units table; they are this unit's only
-    // while that table stands on the unit selected here.
+    // while that table stands on the unit selected here and the link holds.
     const int apId = selectedApId();
-    bool shown = apId > 0;
+    const SharedTables& t = m_state.tables();
+    bool shown = apId > 0 && t.Recurs->linkActive() && t.Recurs->master() == t.Apartments;
     if (shown) {
         try {
-            const Dataset& units = *m_state.tables().Apartments;
+            const Dataset& units = *t.Apartments;
             shown = !units.isEmpty() && units.asInt(QStringLiteral("APID")) == apId;
         } catch (const DbError&) {
             shown = false;

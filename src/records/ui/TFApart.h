@@ -53,6 +53,8 @@ public:
     void openMaintenance();
 
 private:
+    // Sets the links between the shared tables that this window reads through.
+    void linkTables();
     // Builds the tree again; the building keepBuilding stays chosen when it is still there,
     // otherwise the first owner's first building.
     void buildTree(int keepBuilding = 0);
