@@ -81,8 +81,9 @@ private slots:
     void init() { Clock::setFixed(Today); }
     void cleanup() { Clock::reset(); }
 
-    // Due at or before today, or with the date cleared, and ticked: each in its own window at
-    // the same place over the main window, the later on top; at every start again.
+    // Due at or before today, or with the date cleared, and ticked: each in its own window
+    // over the main window, the first centred, each later one a little lower and to the right
+    // and on top, with the keyboard; at every start again.
     void startUpPopsUpTheDueReminders()
     {
         ShellFixture f;
@@ -103,11 +104,30 @@ private slots:
             QVERIFY(!p[0]->isModal() && !p[1]->isModal());
             QVERIFY(p[0]->windowFlags().testFlag(Qt::Tool));
             QVERIFY(p[0]->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-            QCOMPARE(p[1]->pos(), p[0]->pos());
+            QCOMPARE(p[1]->pos(), p[0]->pos() + TMain::ReminderStep);
+            QVERIFY(TMain::ReminderStep.x() > 0 && TMain::ReminderStep.y() > 0);
             // Centred; the frame may move it by a few pixels.
             QVERIFY((p[0]->geometry().center() - main.geometry().center()).manhattanLength() <= 6);
             QCOMPARE(QApplication::activeWindow(), p[1]);
         }
+    }
+
+    // Escape closes the reminder that has the keyboard, and the one under it has it next.
+    void escapeClosesTheRemindersOneByOne()
+    {
+        ShellFixture f(false);
+        f.prepare(addReminders);
+        TMain& main = f.start();
+        const QList<TPromptForm*> p = prompts(main);
+        QCOMPARE(p.size(), 2);
+        QVERIFY(QTest::qWaitForWindowActive(p[1]));
+        QTest::keyClick(QApplication::activeWindow(), Qt::Key_Escape);
+        QCoreApplication::processEvents(); // the keyboard is handed on once the window is gone
+        QCOMPARE(prompts(main), QList<TPromptForm*>{p[0]});
+        QVERIFY(QTest::qWaitForWindowActive(p[0]));
+        QTest::keyClick(QApplication::activeWindow(), Qt::Key_Escape);
+        QCoreApplication::processEvents();
+        QVERIFY(prompts(main).isEmpty());
     }
 
     // Containment in any letter case, a quote only a character; blank criteria change nothing.

@@ -45,6 +45,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -281,6 +282,30 @@ private slots:
         QVERIFY(menu);
         QVERIFY(menu->actions().contains(main.command(QStringLiteral("backup"))));
         menu->close();
+    }
+
+    // Ctrl+F4 closes the active child window, whichever of its widgets has the keyboard,
+    // and only that one.
+    void ctrlF4ClosesTheActiveChildWindow()
+    {
+        ShellFixture f(false);
+        f.prepare(addPortfolio);
+        TMain& main = f.start();
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QCOMPARE(main.command(QStringLiteral("closeChild"))->shortcut(),
+                 QKeySequence(Qt::CTRL | Qt::Key_F4));
+        openScreen(main, "vendors");
+        auto* owners = qobject_cast<TFTOwn*>(openScreen(main, "owners"));
+        const QPointer<QMdiSubWindow> ownersWindow = main.openChildWindow(QStringLiteral("owners"));
+        QCOMPARE(main.mdiArea()->activeSubWindow(), ownersWindow.data());
+        QLineEdit* criteria = owners->list()->criteriaEdit();
+        criteria->setFocus();
+        QCOMPARE(QApplication::focusWidget(), criteria);
+        QTest::keyClick(criteria, Qt::Key_F4, Qt::ControlModifier);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!ownersWindow);
+        QVERIFY(main.openChildWindow(QStringLiteral("vendors")));
     }
 
     // Ctrl+W is the users command, also while a child window is open.

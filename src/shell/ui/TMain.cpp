@@ -158,7 +158,9 @@ void TMain::buildMenus()
     addCommand(window, QStringLiteral("arrange"), QStringLiteral("&Arrange"));
     window->addSeparator();
     addCommand(window, QStringLiteral("minimizeAll"), QStringLiteral("&Minimize All"));
-    addCommand(window, QStringLiteral("closeChild"), QStringLiteral("C&lose"));
+    // Ctrl+F4 here, where it works whichever widget of the child window has the keyboard.
+    addCommand(window, QStringLiteral("closeChild"), QStringLiteral("C&lose"),
+               QKeySequence(Qt::CTRL | Qt::Key_F4));
     // A is "&Arrange".
     addCommand(window, QStringLiteral("closeAll"), QStringLiteral("Clos&e All"));
 
@@ -361,10 +363,13 @@ QMdiSubWindow* TMain::OpenChild(const QString& key, const std::function<QWidget*
     QMdiSubWindow* window = m_mdi->addSubWindow(screen);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setObjectName(key + QStringLiteral("Window"));
-    // Ctrl+W is "&Users...": a child window closes with Ctrl+F4 only.
+    // Ctrl+W is "&Users...", and Ctrl+F4 is the Window menu's "C&lose": the child window's
+    // own menu keeps neither, or the two would claim the same key and neither would act.
     for (QAction* a : window->systemMenu()->actions()) {
         QList<QKeySequence> keys = a->shortcuts();
-        if (keys.removeAll(QKeySequence(Qt::CTRL | Qt::Key_W)) > 0)
+        const qsizetype taken = keys.removeAll(QKeySequence(Qt::CTRL | Qt::Key_W)) +
+                                keys.removeAll(QKeySequence(Qt::CTRL | Qt::Key_F4));
+        if (taken > 0)
             a->setShortcuts(keys);
     }
     AccessKeys::preferOwnKeys(window);
@@ -465,11 +470,35 @@ void TMain::tileVertically()
 
 void TMain::ShowDueReminders()
 {
-    // Each at the same place, the later on top.
+    // The first centred, each later one a little lower and to the right and on top, so that
+    // several are seen to be several; after eight the steps start again.
+    TPromptForm* top = nullptr;
+    int shown = 0;
     for (const Reminders::Due& r : Reminders::due(*m_state.tables().Reminders, Clock::today())) {
         auto* prompt = new TPromptForm(r.title, r.description, this);
+        prompt->move(prompt->pos() + ReminderStep * (shown++ % 8));
+        // Closing one (Escape) hands the keyboard to the one under it.
+        connect(prompt, &QDialog::finished, this, &TMain::activateTopReminder,
+                Qt::QueuedConnection);
         prompt->show();
         prompt->raise();
+        top = prompt;
+    }
+    // A tool window is not given the keyboard by every window manager when it appears.
+    if (top)
+        top->activateWindow();
+}
+
+void TMain::activateTopReminder()
+{
+    // The later ones lie on top.
+    const QList<TPromptForm*> prompts = findChildren<TPromptForm*>(Qt::FindDirectChildrenOnly);
+    for (auto it = prompts.crbegin(); it != prompts.crend(); ++it) {
+        if ((*it)->isVisible()) {
+            (*it)->raise();
+            (*it)->activateWindow();
+            return;
+        }
     }
 }
 

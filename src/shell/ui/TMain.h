@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QMainWindow>
+#include <QPoint>
 #include <QPointer>
 #include <functional>
 
@@ -56,8 +57,10 @@ public:
     // The login loop of the "Log In" dialog; true once a user is logged in.
     bool Login();
 
-    // Shows the pop-up windows of the due reminders (modeless).
+    // Shows the pop-up windows of the due reminders (modeless), each offset by ReminderStep
+    // from the one before; the top one has the keyboard, Escape closes it.
     void ShowDueReminders();
+    static constexpr QPoint ReminderStep{24, 24};
 
     // Ends the program as File > Close does, for SIGTERM and SIGINT: open dialogs are
     // cancelled first, and the window closes (disconnecting and writing the settings) once
@@ -83,6 +86,8 @@ private:
     void buildCommandBar();
     void connectCommands();
 
+    // The keyboard goes to the top reminder still open.
+    void activateTopReminder();
     void logOff();
     void openUsers();
     void openFrequencies();
