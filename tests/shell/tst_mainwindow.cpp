@@ -9,6 +9,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -261,6 +262,67 @@ private slots:
             QVERIFY(w->x() > x);
             x = w->x();
         }
+    }
+
+    // Every caption of the command bar is read whole at the size of a 1366x768 screen: its
+    // lines together are the caption, each no wider than the button leaves for text (by the
+    // font's own metrics), the button tall enough for the picture and every line and inside
+    // the bar. Nothing is cut, so no button needs its tooltip.
+    void commandBarCaptionsFitTheBar()
+    {
+        ShellFixture f(false);
+        TMain& main = f.start();
+        main.resize(1366, 768);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        CommandBar* bar = main.commandBar();
+        for (int g = 0; g < bar->groupCount(); ++g) {
+            bar->setCurrentGroup(g);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            for (QToolButton* b : bar->buttons(g)) {
+                auto* button = dynamic_cast<CommandButton*>(b);
+                QVERIFY(button);
+                const QStringList lines = button->lines();
+                const QString what =
+                    b->text() + QStringLiteral(": ") + lines.join(QLatin1Char('|'));
+                QVERIFY2(lines.join(QLatin1Char(' ')).simplified() == b->text().simplified(),
+                         qPrintable(what));
+                QVERIFY2(lines.size() <= CommandButton::MaxLines, qPrintable(what));
+                const QFontMetrics fm = b->fontMetrics();
+                for (const QString& line : lines)
+                    QVERIFY2(fm.horizontalAdvance(line) <= button->textWidth(), qPrintable(what));
+                QVERIFY2(button->textWidth() < b->width(), qPrintable(what));
+                QVERIFY2(b->height() >= b->iconSize().height() + fm.height() * lines.size(),
+                         qPrintable(what));
+                QVERIFY2(b->mapTo(bar, QPoint(b->width(), 0)).x() <= bar->width(),
+                         qPrintable(what));
+                QVERIFY2(b->toolTip().isEmpty(), qPrintable(what));
+            }
+        }
+    }
+
+    // Lines are broken at blanks, keep the blanks between the words of a line, and only a
+    // word or a last line that does not fit is cut short; measured with the same metrics.
+    void captionsWrapAtBlanks()
+    {
+        const QFontMetrics fm(QApplication::font());
+        auto wrap = [&fm](const char* caption, const char* widthOf, int maxLines = 3) {
+            return CommandButton::wrap(QLatin1String(caption), fm,
+                                       fm.horizontalAdvance(QLatin1String(widthOf)), maxLines);
+        };
+        QCOMPARE(wrap("Configure Late Rent Reminder Emails", "Configure Late Rent"),
+                 (QStringList{"Configure Late Rent", "Reminder Emails"}));
+        QCOMPARE(wrap("Configure Expiring Leases  Email", "Configure Expiring Leases  Email"),
+                 QStringList{"Configure Expiring Leases  Email"});
+        QCOMPARE(wrap("Configure Expiring Leases  Email", "Configure Expiring Leases"),
+                 (QStringList{"Configure Expiring Leases", "Email"}));
+        const QStringList cut = wrap("Configure Email", "Conf");
+        QCOMPARE(cut.size(), 2);
+        QVERIFY(cut.at(0).endsWith(QChar(0x2026)));
+        QVERIFY(fm.horizontalAdvance(cut.at(0)) <= fm.horizontalAdvance(QStringLiteral("Conf")));
+        const QStringList many = wrap("Send Late Rent Emails", "Send Late", 1);
+        QCOMPARE(many.size(), 1);
+        QVERIFY(many.at(0).endsWith(QChar(0x2026)));
     }
 
     // The title bar of a message box shows its whole caption, however short the text.

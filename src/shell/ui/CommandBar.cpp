@@ -5,10 +5,13 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QFontMetrics>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QScrollArea>
-#include <QToolButton>
+#include <QStyleOptionToolButton>
+#include <QStylePainter>
 #include <QVBoxLayout>
 
 namespace {
@@ -63,6 +66,121 @@ protected:
 
 } // namespace
 
+CommandButton::CommandButton(const QString& caption, QWidget* parent) : QToolButton(parent)
+{
+    setText(caption);
+    setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+QStringList CommandButton::wrap(const QString& caption, const QFontMetrics& metrics, int width,
+                                int maxLines)
+{
+    static const QRegularExpression blanks(QStringLiteral(" +"));
+    QStringList lines;
+    QString rest = caption;
+    while (!rest.isEmpty()) {
+        if (metrics.horizontalAdvance(rest) <= width) {
+            lines << rest;
+            break;
+        }
+        if (int(lines.size()) == maxLines - 1) {
+            lines << metrics.elidedText(rest, Qt::ElideRight, width);
+            break;
+        }
+        // The longest run of whole words that fits; else the first word, cut short.
+        qsizetype end = -1;
+        qsizetype next = -1;
+        for (auto it = blanks.globalMatch(rest); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            if (m.capturedStart() == 0)
+                continue;
+            if (metrics.horizontalAdvance(rest.left(m.capturedStart())) > width)
+                break;
+            end = m.capturedStart();
+            next = m.capturedEnd();
+        }
+        if (end < 0) {
+            const QRegularExpressionMatch m = blanks.match(rest, 1);
+            end = m.hasMatch() ? m.capturedStart() : rest.size();
+            next = m.hasMatch() ? m.capturedEnd() : rest.size();
+            lines << metrics.elidedText(rest.left(end), Qt::ElideRight, width);
+        } else {
+            lines << rest.left(end);
+        }
+        rest = rest.mid(next);
+    }
+    return lines;
+}
+
+int CommandButton::textWidth(int buttonWidth) const
+{
+    // What the style puts around the label, and a blank either side as QToolButton keeps.
+    QStyleOptionToolButton opt;
+    initStyleOption(&opt);
+    const int frame =
+        style()->sizeFromContents(QStyle::CT_ToolButton, &opt, QSize(0, 0), this).width();
+    return std::max(1, buttonWidth - frame - 2 * fontMetrics().horizontalAdvance(QLatin1Char(' ')));
+}
+
+QStringList CommandButton::lines() const
+{
+    return wrap(text(), fontMetrics(), textWidth(), MaxLines);
+}
+
+QSize CommandButton::sizeFor(const QStringList& lines) const
+{
+    // As QToolButton measures a picture over its text, with the text in lines.
+    QStyleOptionToolButton opt;
+    initStyleOption(&opt);
+    const QFontMetrics fm = fontMetrics();
+    int w = opt.iconSize.width();
+    for (const QString& line : lines)
+        w = std::max(w, fm.horizontalAdvance(line) + 2 * fm.horizontalAdvance(QLatin1Char(' ')));
+    const int h =
+        opt.iconSize.height() + 4 + fm.height() * int(std::max<qsizetype>(1, lines.size()));
+    return style()->sizeFromContents(QStyle::CT_ToolButton, &opt, QSize(w, h), this);
+}
+
+int CommandButton::heightForWidth(int width) const
+{
+    return sizeFor(wrap(text(), fontMetrics(), textWidth(width), MaxLines)).height();
+}
+
+QSize CommandButton::sizeHint() const
+{
+    // As narrow as the picture: the bar gives the width, the caption takes lines as it needs.
+    const QSize picture = sizeFor({});
+    return {picture.width(), heightForWidth(width() > 0 ? width() : 200)};
+}
+
+QSize CommandButton::minimumSizeHint() const
+{
+    return sizeHint();
+}
+
+void CommandButton::resizeEvent(QResizeEvent* event)
+{
+    QToolButton::resizeEvent(event);
+    const QStringList shown = lines();
+    const bool whole = shown.join(QLatin1Char(' ')).simplified() == text().simplified();
+    setToolTip(whole ? QString() : text());
+    // The height follows the number of lines.
+    if (shown.size() != m_lineCount) {
+        m_lineCount = shown.size();
+        updateGeometry();
+    }
+}
+
+void CommandButton::paintEvent(QPaintEvent*)
+{
+    QStylePainter p(this);
+    QStyleOptionToolButton opt;
+    initStyleOption(&opt);
+    opt.text = lines().join(QLatin1Char('\n'));
+    p.drawComplexControl(QStyle::CC_ToolButton, opt);
+}
+
 CommandBar::CommandBar(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("commandBar"));
@@ -108,13 +226,10 @@ QToolButton* CommandBar::addButton(const QString& caption, QAction* action, cons
 {
     QWidget* page = m_pages.last()->widget();
     auto* column = static_cast<QVBoxLayout*>(page->layout());
-    auto* button = new QToolButton(page);
+    auto* button = new CommandButton(caption, page);
     button->setObjectName(QStringLiteral("button_") + caption.simplified());
-    button->setText(caption);
     button->setIcon(icon);
     button->setIconSize(QSize(Icons::CommandBarSize, Icons::CommandBarSize));
-    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     button->setAutoRaise(true);
     button->setEnabled(action->isEnabled());
     connect(button, &QToolButton::clicked, action, &QAction::trigger);
