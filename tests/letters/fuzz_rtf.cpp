@@ -119,8 +119,11 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArrayView input(reinterpret_cast<const char*>(data), qsizetype(size));
+    // A small output limit, so that inputs of a few kilobytes reach it.
+    Rtf::Limits limits;
+    limits.maxCharacters = 3000;
     QTextDocument doc;
-    Rtf::load(input, &doc);
+    Rtf::load(input, &doc, nullptr, limits);
     if (doc.characterCount() > qsizetype(size) + 1)
         fail("the document is larger than its input");
     // Laid out as the editor shows it and printing pages it.
@@ -133,7 +136,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             fail("the writer gave a byte above 7 bits");
     }
     QTextDocument again;
-    if (!Rtf::read(rtf, &again))
+    if (!Rtf::read(rtf, &again, nullptr, limits))
         fail("the writer's RTF did not read back");
     if (blocksText(again) != blocksText(doc))
         fail("the text changed in a round trip");

@@ -612,25 +612,32 @@ private slots:
         QCOMPARE(doc.begin().blockFormat().tabPositions().size(), 32);
     }
 
-    // Every input that once found a fault reads, writes and reads again.
+    // Every input that once found a fault, and the fuzzer's seeds, read, write and read again.
+    void regressionCorpus_data()
+    {
+        QTest::addColumn<QString>("path");
+        for (const char* folder : {"rtf-corpus", "rtf-seeds"}) {
+            const QDir dir(QStringLiteral(KEYSTEAD_RTF_TESTS) + u'/' + QLatin1String(folder));
+            const QStringList files = dir.entryList(QDir::Files, QDir::Name);
+            QVERIFY(!files.isEmpty());
+            for (const QString& name : files)
+                QTest::newRow(qPrintable(name)) << dir.filePath(name);
+        }
+    }
     void regressionCorpus()
     {
-        const QDir dir(QStringLiteral(KEYSTEAD_RTF_CORPUS));
-        const QStringList files = dir.entryList(QDir::Files, QDir::Name);
-        QVERIFY(!files.isEmpty());
-        for (const QString& name : files) {
-            QFile file(dir.filePath(name));
-            QVERIFY(file.open(QIODevice::ReadOnly));
-            const QByteArray data = file.readAll();
-            QTextDocument doc;
-            Rtf::load(data, &doc);
-            QVERIFY2(doc.characterCount() <= data.size() + 1, qPrintable(name));
-            const QByteArray rtf = Rtf::write(doc);
-            QTextDocument again;
-            QVERIFY2(Rtf::read(rtf, &again), qPrintable(name));
-            QCOMPARE(text(again), text(doc));
-            QCOMPARE(Rtf::write(again), rtf);
-        }
+        QFETCH(QString, path);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray data = file.readAll();
+        QTextDocument doc;
+        Rtf::load(data, &doc);
+        QVERIFY(doc.characterCount() <= data.size() + 1);
+        const QByteArray rtf = Rtf::write(doc);
+        QTextDocument again;
+        QVERIFY(Rtf::read(rtf, &again));
+        QCOMPARE(text(again), text(doc));
+        QCOMPARE(Rtf::write(again), rtf);
     }
 };
 
