@@ -1660,7 +1660,8 @@ bool load(QByteArrayView data, QTextDocument* doc, QString* problem, const Limit
 {
     if (isRtf(data))
         return read(data, doc, problem, limits);
-    QString text = plainText(data);
+    // No character takes more than four bytes: what lies beyond is cut anyway.
+    QString text = plainText(data.first(std::min(data.size(), limits.maxCharacters * 4 + 4)));
     sanitize(text, true);
     const bool cut = text.size() > limits.maxCharacters;
     if (cut)

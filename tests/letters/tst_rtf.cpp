@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QRegularExpression>
+#include <QStringDecoder>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -414,6 +415,12 @@ private slots:
     {
         QFETCH(QByteArray, rtf);
         QFETCH(QString, text);
+        // Code pages other than Windows-1252 come from Qt's ICU converters.
+        for (const char* page : {"cp1251", "cp1250", "cp932"}) {
+            if (QByteArray(QTest::currentDataTag()).contains("code page") &&
+                !QStringDecoder(page).isValid())
+                QSKIP("Qt has no ICU converters here");
+        }
         QTextDocument doc;
         Rtf::read(rtf, &doc);
         QCOMPARE(::text(doc), text);
