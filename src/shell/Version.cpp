@@ -1,0 +1,6 @@
+#include "shell/Version.h"
+
+QString programVersion()
+{
+    return QStringLiteral(KEYSTEAD_VERSION);
+}
