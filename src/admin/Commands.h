@@ -24,6 +24,8 @@ int cmdVoid(const QStringList& args, QTextStream& out, QTextStream& err);
 int cmdAdjustRent(const QStringList& args, QTextStream& out, QTextStream& err);
 int cmdMail(const QStringList& args, QTextStream& out, QTextStream& err);
 int cmdMailSettings(const QStringList& args, QTextStream& out, QTextStream& err);
+int cmdBackup(const QStringList& args, QTextStream& out, QTextStream& err);
+int cmdRestore(const QStringList& args, QTextStream& out, QTextStream& err);
 
 // Opens PATH for a subcommand: refuses a missing file, reports the database's text.
 class Database;

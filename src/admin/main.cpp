@@ -40,6 +40,10 @@ const AdminCommand Commands[] = {
      "write a new database filled with a portfolio for measuring", cmdGenerate},
     {"report", "report NAME PATH [selections] --out FILE.pdf|FILE.csv",
      "write a report as PDF or CSV (report --help lists them)", cmdReport},
+    {"backup", "backup PATH OUT.bck [--force]",
+     "pack the database and the other files of its folder into one backup file", cmdBackup},
+    {"restore", "restore IN.bck PATH [--force]",
+     "check a backup file and put its database at PATH (--force replaces one there)", cmdRestore},
 };
 
 void printHelp(QTextStream& out)
