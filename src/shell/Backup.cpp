@@ -281,6 +281,12 @@ bool isRemote(const QString& path)
 
 Backup::Backup(Database& db) : m_db(db) {}
 
+void Backup::endUnfinished(Database& db)
+{
+    if (db.scalar(QStringLiteral("select mon$backup_state from mon$database")).toInt() != 0)
+        db.exec(QStringLiteral("ALTER DATABASE END BACKUP"));
+}
+
 BackupOutcome Backup::run(const QString& target, const BackupProgress& progress)
 {
     BackupOutcome outcome;
@@ -352,9 +358,7 @@ BackupOutcome Backup::run(const QString& target, const BackupProgress& progress)
     try {
         if (progress && !progress(0))
             throw Stop{BackupOutcome::Cancelled, QString()};
-        // A backup that ended without thawing (the program was stopped) left the file frozen.
-        if (m_db.scalar(QStringLiteral("select mon$backup_state from mon$database")).toInt() != 0)
-            m_db.exec(QStringLiteral("ALTER DATABASE END BACKUP"));
+        endUnfinished(m_db);
         m_db.exec(QStringLiteral("ALTER DATABASE BEGIN BACKUP"));
         frozen = true;
         if (whileFrozen)

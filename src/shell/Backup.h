@@ -77,6 +77,11 @@ public:
     // (at least once per megabyte read) and may cancel.
     BackupOutcome run(const QString& target, const BackupProgress& progress = {});
 
+    // Ends the frozen state that a backup stopped in the middle (the program was killed)
+    // left behind, merging the changes kept aside since; otherwise they would pile up beside
+    // the database file for good. Nothing happens on a file that is not frozen. Throws DbError.
+    static void endUnfinished(Database& db);
+
     // Test seam: called before each write to the target with the bytes written so far;
     // returning false fails that write with the text put in *error (a full disk).
     std::function<bool(qint64 written, QString* error)> beforeWrite;

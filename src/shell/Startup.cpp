@@ -6,6 +6,7 @@
 #include "data/SqlText.h"
 #include "ledger/Posting.h"
 #include "shell/AppState.h"
+#include "shell/Backup.h"
 #include "shell/Messages.h"
 #include "shell/SharedTables.h"
 #include "shell/StopSignals.h"
@@ -23,6 +24,11 @@ Outcome openDatabase(AppState& state)
     }
     // The database client has just put its own SIGTERM and SIGINT handlers in place.
     StopSignals::install();
+    try {
+        Backup::endUnfinished(state.db);
+    } catch (const DbError& e) {
+        Messages::error(e.message());
+    }
     // A failed upgrade statement is reported and ends the start-up, so the program never
     // runs on a half-upgraded schema without the user knowing.
     const UpgradeResult upgrade = UpgradeSchema(state.db);

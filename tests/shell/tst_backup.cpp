@@ -364,6 +364,35 @@ private slots:
                  QStringList{QStringLiteral("DATA.FDB")});
     }
 
+    // The program was killed while its backup had the file frozen: the next backup (and the
+    // next start) end that state and merge what was written meanwhile.
+    void aFreezeLeftBehindIsEnded()
+    {
+        TestDb t;
+        t.db().exec(QStringLiteral("ALTER DATABASE BEGIN BACKUP"));
+        t.db().exec(QStringLiteral("insert into owners (oid, name) values (77, 'Meanwhile')"));
+        t.reconnect();
+        QCOMPARE(backupState(t.db()), 1);
+        QVERIFY(QFileInfo::exists(t.path() + QStringLiteral(".delta")));
+
+        QTemporaryDir out;
+        const QString archive = takeBackup(t.db(), out.filePath(QStringLiteral("x.bck")));
+        QCOMPARE(backupState(t.db()), 0);
+        QVERIFY(!QFileInfo::exists(t.path() + QStringLiteral(".delta")));
+        const QStringList expected = content(t.db());
+        QTemporaryDir place;
+        const QString restored = place.filePath(QStringLiteral("DATA.FDB"));
+        RestoreJob job(archive, restored);
+        QString error;
+        QVERIFY2(job.restore(openAndClose(restored), &error), qPrintable(error));
+        QCOMPARE(contentOf(restored), expected);
+
+        t.db().exec(QStringLiteral("ALTER DATABASE BEGIN BACKUP"));
+        t.reconnect();
+        Backup::endUnfinished(t.db());
+        QCOMPARE(backupState(t.db()), 0);
+    }
+
     void unwritableTargetIsNamed_data()
     {
         QTest::addColumn<QString>("target");
