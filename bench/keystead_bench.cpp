@@ -1,5 +1,5 @@
 // keystead-bench FIXTURES_DIR [--runs N] [--only
-// startup|charges|screens|shared|posting|report|payment|maintenance|cashbook|history]
+// startup|charges|screens|shared|posting|report|payment|maintenance|cashbook|history|backup]
 //   Measures every figure on the generated portfolios in FIXTURES_DIR (small.fdb, large.fdb),
 //   prints one line per figure and the same as JSON.
 // keystead-bench windows DATA.FDB
@@ -23,6 +23,7 @@
 #include "data/Clock.h"
 #include "data/Database.h"
 #include "data/Dataset.h"
+#include "data/EngineServices.h"
 #include "data/SchemaUpgrade.h"
 #include "data/SqlText.h"
 #include "ledger/Posting.h"
@@ -39,7 +40,9 @@
 #include "reports/ReportLayout.h"
 #include "reports/RowSource.h"
 #include "shell/AppState.h"
+#include "shell/Backup.h"
 #include "shell/Messages.h"
+#include "shell/Restore.h"
 #include "shell/SharedTables.h"
 #include "shell/ui/DateField.h"
 #include "shell/ui/Dialogs.h"
@@ -1317,6 +1320,77 @@ void measureHistory(const QString& program, const QString& fixture, int runs,
                     median(v.value(QStringLiteral("shown-ms"))), QStringLiteral("ms"), 200});
 }
 
+// Backup and restore of the large portfolio the program's way: the backup taken with the
+// database open; the restore checked (unpacked, made usable, validated, opened) and swapped in
+// place of the open database, which is then reopened with the schema upgrade.
+void measureBackup(const QString& fixture, int runs, QList<Figure>& figures)
+{
+    std::vector<double> backupMs, checkMs, restoreMs, validateMs, archiveMb;
+    const double databaseMb = double(QFileInfo(fixture).size()) / (1024.0 * 1024.0);
+    for (int run = 0; run < runs; ++run) {
+        QTemporaryDir folder;
+        QTemporaryDir target;
+        const QString copy = copyFixture(fixture, folder);
+        const QString archive = target.filePath(QStringLiteral("large.bck"));
+        Database db(QStringLiteral("bench-backup"));
+        QString error;
+        if (!db.Connect(copy, &error)) {
+            out << "backup: " << error << '\n';
+            return;
+        }
+        QElapsedTimer timer;
+        timer.start();
+        const BackupOutcome backup = Backup(db).run(archive);
+        if (!backup.ok()) {
+            out << "backup failed: " << backup.error << '\n';
+            return;
+        }
+        backupMs.push_back(msSince(timer));
+        archiveMb.push_back(double(backup.archiveBytes) / (1024.0 * 1024.0));
+
+        RestoreHooks hooks;
+        hooks.release = [&db] { db.Disconnect(); };
+        hooks.reopen = [&db, &copy](QString* error) {
+            if (!db.Connect(copy, error))
+                return false;
+            const UpgradeResult upgrade = UpgradeSchema(db);
+            if (!upgrade.ok)
+                *error = upgrade.error;
+            return upgrade.ok;
+        };
+        timer.start();
+        RestoreJob job(archive, copy);
+        if (!job.check(&error)) {
+            out << "restore check failed: " << error << '\n';
+            return;
+        }
+        checkMs.push_back(msSince(timer));
+        if (!job.restore(hooks, &error)) {
+            out << "restore failed: " << error << '\n';
+            return;
+        }
+        restoreMs.push_back(msSince(timer));
+        db.Disconnect();
+
+        timer.start();
+        if (!EngineServices::validate(copy, &error))
+            out << "validation: " << error << '\n';
+        validateMs.push_back(msSince(timer));
+    }
+    out << "database " << QString::number(databaseMb, 'f', 0) << " MB, backup file "
+        << QString::number(median(archiveMb), 'f', 0) << " MB\n";
+    figures.append({QStringLiteral("backup of the large portfolio, database open"),
+                    median(backupMs), QStringLiteral("ms"), 60000});
+    figures.append({QStringLiteral("restore of the large portfolio, checked and reopened"),
+                    median(restoreMs), QStringLiteral("ms"), 60000});
+    figures.append({QStringLiteral("restore's check (unpack, fix-up, validation, open)"),
+                    median(checkMs), QStringLiteral("ms"), 0});
+    figures.append({QStringLiteral("full validation of the large portfolio alone"),
+                    median(validateMs), QStringLiteral("ms"), 0});
+    figures.append({QStringLiteral("backup file of the large portfolio"), median(archiveMb),
+                    QStringLiteral("MB"), 0});
+}
+
 int runAll(const QString& program, const QString& fixtures, int runs, const QString& only)
 {
     auto wanted = [&only](const char* part) {
@@ -1353,6 +1427,8 @@ int runAll(const QString& program, const QString& fixtures, int runs, const QStr
         measureCashbook(program, large, runs, figures);
     if (wanted("history"))
         measureHistory(program, large, runs, figures);
+    if (wanted("backup"))
+        measureBackup(large, runs, figures);
 
     QJsonArray json;
     out << '\n';
@@ -1401,7 +1477,8 @@ int main(int argc, char** argv)
         return runHistory(args.at(2));
     if (args.size() < 2) {
         out << "Usage: keystead-bench FIXTURES_DIR [--runs N] [--only "
-               "startup|charges|screens|shared|posting|report|payment|maintenance|cashbook|history]"
+               "startup|charges|screens|shared|posting|report|payment|maintenance|cashbook|history|"
+               "backup]"
                "\n";
         return 2;
     }
