@@ -272,6 +272,13 @@ private:
     std::unique_ptr<archive, ArchiveFree> m_archive;
 };
 
+// QSaveFile writes to "NAME.XXXXXX" beside the target.
+bool isTargetOrItsTemporary(const QString& name, const QString& target)
+{
+    return name == target ||
+           (name.size() == target.size() + 7 && name.startsWith(target + QLatin1Char('.')));
+}
+
 bool isRemote(const QString& path)
 {
     return path.contains(QLatin1Char(':'));
@@ -327,7 +334,7 @@ BackupOutcome Backup::run(const QString& target, const BackupProgress& progress)
         if (name == database.fileName() || name == delta ||
             name.endsWith(QLatin1String(".bck"), Qt::CaseInsensitive) ||
             name.startsWith(QLatin1String(".keystead-")) ||
-            (targetInFolder && name.startsWith(targetInfo.fileName())))
+            (targetInFolder && isTargetOrItsTemporary(name, targetInfo.fileName())))
             continue;
         others.append(f);
     }
