@@ -36,6 +36,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPointer>
 #include <QStatusBar>
 #include <QThread>
 #include <QVBoxLayout>
@@ -522,7 +523,14 @@ void TMain::showEvent(QShowEvent* event)
 
 void TMain::closeEvent(QCloseEvent* event)
 {
+    QList<QPointer<QMdiSubWindow>> children;
+    for (QMdiSubWindow* w : m_mdi->subWindowList())
+        children << w;
     m_mdi->closeAllSubWindows();
+    // Gone now, while the database is still there, not later from the event loop: what a child
+    // window gives back as it goes (its search, a link it let go) is database work.
+    for (const QPointer<QMdiSubWindow>& w : children)
+        delete w.data();
     m_state.db.Disconnect();
     Settings::writeDefault(m_state.settings);
     event->accept();
