@@ -208,30 +208,36 @@ private slots:
         QCOMPARE(main.command("owners")->icon().name(), Icons::commandIconName("owners"));
     }
 
-    // White caption text, centred on the gradient.
+    // Each group caption's text is centred on its bar and fits on it.
     void groupCaptionsAreCentred()
     {
         ShellFixture f(false);
         TMain& main = f.start();
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
-        for (int g = 0; g < main.commandBar()->groupCount(); ++g) {
-            QAbstractButton* caption = main.commandBar()->captionBar(g);
+        CommandBar* bar = main.commandBar();
+        for (int g = 0; g < bar->groupCount(); ++g) {
+            QAbstractButton* caption = bar->captionBar(g);
             QCOMPARE(caption->width(), 200);
-            const QImage image = caption->grab().toImage();
-            int left = image.width(), right = -1;
-            for (int x = 0; x < image.width(); ++x)
-                for (int y = 0; y < image.height(); ++y)
-                    if (qGray(image.pixel(x, y)) > 235) {
-                        left = std::min(left, x);
-                        right = std::max(right, x);
-                    }
-            QVERIFY2(right > left, qPrintable(caption->text()));
-            QVERIFY2(std::abs((left + right) / 2 - image.width() / 2) <= 3,
-                     qPrintable(QStringLiteral("%1: text from %2 to %3")
-                                    .arg(caption->text())
-                                    .arg(left)
-                                    .arg(right)));
+            const QRect text = bar->captionTextRect(g);
+            const QFontMetrics metrics(caption->font());
+            const QString where = QStringLiteral("%1: text at %2,%3 %4x%5 on a bar of %6x%7")
+                                      .arg(caption->text())
+                                      .arg(text.x())
+                                      .arg(text.y())
+                                      .arg(text.width())
+                                      .arg(text.height())
+                                      .arg(caption->width())
+                                      .arg(caption->height());
+            // The box of the whole text, as wide as the text runs and as high as a line.
+            QCOMPARE(text.size(),
+                     QSize(metrics.horizontalAdvance(caption->text()), metrics.height()));
+            QVERIFY2(caption->rect().contains(text), qPrintable(where));
+            // Equal room on either side, to the pixel that an odd difference leaves over.
+            QVERIFY2(std::abs(text.left() - (caption->width() - 1 - text.right())) <= 1,
+                     qPrintable(where));
+            QVERIFY2(std::abs(text.top() - (caption->height() - 1 - text.bottom())) <= 1,
+                     qPrintable(where));
         }
     }
 

@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QStyle>
 #include <QStyleOptionToolButton>
 #include <QStylePainter>
 #include <QVBoxLayout>
@@ -34,6 +35,15 @@ public:
 
     QSize sizeHint() const override { return QSize(200, height()); }
 
+    // The text's own box, centred in the bar both ways.
+    QRect textRect() const
+    {
+        const QFontMetrics metrics(font());
+        return QStyle::alignedRect(layoutDirection(), Qt::AlignCenter,
+                                   QSize(metrics.horizontalAdvance(text()), metrics.height()),
+                                   rect());
+    }
+
 protected:
     void paintEvent(QPaintEvent*) override
     {
@@ -46,7 +56,7 @@ protected:
         p.drawLine(rect().bottomLeft(), rect().bottomRight());
         p.setPen(Qt::white);
         p.setFont(font());
-        p.drawText(rect(), Qt::AlignCenter, text());
+        p.drawText(textRect(), Qt::AlignCenter, text());
         if (hasFocus()) {
             p.setPen(QPen(Qt::white, 1, Qt::DotLine));
             p.drawRect(rect().adjusted(2, 2, -3, -3));
@@ -252,6 +262,12 @@ QString CommandBar::groupCaption(int index) const
 QAbstractButton* CommandBar::captionBar(int index) const
 {
     return m_captions.value(index);
+}
+
+QRect CommandBar::captionTextRect(int index) const
+{
+    auto* bar = static_cast<CaptionBar*>(m_captions.value(index));
+    return bar ? bar->textRect() : QRect();
 }
 
 int CommandBar::currentGroup() const

@@ -63,6 +63,8 @@ public:
     QString groupCaption(int index) const;
     // The caption bar of a group, which opens it when clicked.
     QAbstractButton* captionBar(int index) const;
+    // Where a caption bar draws its text, in the bar's coordinates.
+    QRect captionTextRect(int index) const;
     int currentGroup() const;
     void setCurrentGroup(int index);
     QList<QToolButton*> buttons(int group) const;
