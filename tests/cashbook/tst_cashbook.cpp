@@ -185,7 +185,7 @@ private slots:
         // Edit "Rent March" to Repairs and back: the amount moves, the totals with it.
         b.select(QStringLiteral("Rent March"));
         b.f.dialogs.then([](QDialog* d) {
-            QCOMPARE(child<QLineEdit>(d, "amountEdit")->text(), QLocale().toString(500.0, 'f', 2));
+            QCOMPARE(child<QLineEdit>(d, "amountEdit")->text(), QStringLiteral("500.00"));
             QCOMPARE(child<QComboBox>(d, "categoryBox")->currentText(), QStringLiteral("Rent"));
             QCOMPARE(child<QLineEdit>(d, "apartmentEdit")->text(), QStringLiteral("1A"));
             chooseCategory(d, QStringLiteral("Repairs"));

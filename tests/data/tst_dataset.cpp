@@ -803,8 +803,7 @@ private slots:
         QCOMPARE(model.index(0, 2).data().toString(), QStringLiteral("1,234.56"));
         QCOMPARE(model.index(0, 2).data(Qt::TextAlignmentRole).toInt(),
                  int(Qt::AlignRight | Qt::AlignVCenter));
-        QCOMPARE(model.index(0, 3).data().toString(),
-                 QLocale().toString(QDate(2008, 3, 1), QLocale::ShortFormat));
+        QCOMPARE(model.index(0, 3).data().toString(), QStringLiteral("3/1/2008"));
         QCOMPARE(model.index(1, 2).data().toString(), QString()); // NULL money and date show empty
         QCOMPARE(model.index(1, 3).data().toString(), QString());
         QCOMPARE(model.index(0, 4).data().toString(), QStringLiteral("No"));

@@ -79,8 +79,6 @@ class TestEquipment : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
-
     void opensOnTheFirstUnitOnce()
     {
         ShellFixture f(false);

@@ -5,6 +5,7 @@
 #include "shell/ui/DateField.h"
 #include "shell/ui/TMain.h"
 #include "support/Gui.h"
+#include "support/TestLocale.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -106,7 +107,7 @@ private slots:
     void cleanup()
     {
         Clock::reset();
-        QLocale::setDefault(QLocale::system());
+        QLocale::setDefault(TestLocale::fixed());
     }
 
     void refusedWithAMessageAndNothingStored_data()

@@ -113,8 +113,6 @@ class TestMaintenance : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
-
     void logListsTheSelectedUnitsOrders()
     {
         Log l;

@@ -7,6 +7,7 @@
 #include "shell/ui/DateField.h"
 #include "shell/ui/TMain.h"
 #include "support/Gui.h"
+#include "support/TestLocale.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -19,6 +20,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTreeWidget>
+#include <optional>
 
 namespace {
 
@@ -683,8 +685,8 @@ private slots:
     // 12,50 is refused with the reason instead of being stored as 1,250.00.
     void amountsAreTypedInTheUserLocale()
     {
-        const QLocale previous;
-        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        std::optional<LocaleScope> locale;
+        locale.emplace(QLocale(QLocale::German, QLocale::Germany));
         UnitsScreen u;
         TFApart* w = u.open();
         QVERIFY(w->selectUnit(12));
@@ -704,7 +706,7 @@ private slots:
                  Money::fromCents(123450));
         QVERIFY(u.f.messages.shown.isEmpty());
 
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        locale.emplace(QLocale(QLocale::English, QLocale::UnitedStates));
         bool keptOpen = false;
         u.f.dialogs.then([&](QDialog* d) {
             type(d, "amountEdit", QStringLiteral("12,50"));
@@ -714,7 +716,6 @@ private slots:
             click(d, "okButton");
         });
         click(w, "editRecurButton");
-        QLocale::setDefault(previous);
         QVERIFY(keptOpen);
         QCOMPARE(u.f.messages.shown.size(), 1);
         QVERIFY2(u.f.messages.texts().value(0).startsWith(QLatin1String("Amount: \"12,50\"")),

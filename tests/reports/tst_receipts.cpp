@@ -104,8 +104,6 @@ class TestReceipts : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
-
     void invoiceOfAPaymentBeingRecorded()
     {
         TestDb t;

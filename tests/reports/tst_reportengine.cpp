@@ -137,8 +137,6 @@ class TestReportEngine : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
-
     void nestedGroupsSumAndCountPerGroupAndResetAfterEach()
     {
         auto r = groupedReport(

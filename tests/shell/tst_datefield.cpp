@@ -2,6 +2,7 @@
 #include "data/DateText.h"
 #include "shell/ui/DateField.h"
 #include "support/Gui.h"
+#include "support/TestLocale.h"
 
 #include <QCalendarWidget>
 #include <QDialog>
@@ -61,7 +62,7 @@ private slots:
     void cleanup()
     {
         Clock::reset();
-        QLocale::setDefault(QLocale::system());
+        QLocale::setDefault(TestLocale::fixed());
     }
 
     void formatKeepsTheLocaleOrderWithFourDigitYears_data()

@@ -91,9 +91,8 @@ private slots:
 
         t.Apartments->first();
         QCOMPARE(t.Schedules->rowCount(), 2);
-        const QString date = QLocale().toString(QDate(2008, 3, 1), QLocale::ShortFormat);
         QCOMPARE(t.Schedules->valueAt(0, "Display").toString(),
-                 date + QStringLiteral("*******PAID"));
+                 QStringLiteral("3/1/08*******PAID"));
         QVERIFY(!t.Schedules->valueAt(1, "Display").toString().contains(QLatin1String("PAID")));
         QCOMPARE(t.Recurs->valueAt(0, "thecompleted").toString(), QStringLiteral("Yes"));
         QCOMPARE(t.Recurs->valueAt(1, "thecompleted").toString(), QStringLiteral("No"));
