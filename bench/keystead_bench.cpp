@@ -24,6 +24,7 @@
 #include "data/Database.h"
 #include "data/Dataset.h"
 #include "data/EngineServices.h"
+#include "data/NewDatabase.h"
 #include "data/SchemaUpgrade.h"
 #include "data/SqlText.h"
 #include "ledger/Posting.h"
@@ -76,6 +77,7 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <algorithm>
+#include <csignal>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -445,6 +447,81 @@ void measurePosting(const QString& fixture, int runs, QList<Figure>& figures)
                     QStringLiteral("rows/s"), 0, false});
     figures.append({QStringLiteral("posting rate / raw insert rate"), median(ratios),
                     QStringLiteral("ratio"), 0.5, false});
+}
+
+// keystead-admin post-due stopped by SIGTERM in the middle of the twelve months' catch-up:
+// from the signal to the end of the program, the posted rows committed. The program is held
+// at its 100th recurring charge until the signal has come (KEYSTEAD_STOP_WAIT_AT).
+void measurePostingStop(const QString& fixture, int runs, QList<Figure>& figures)
+{
+    QTemporaryDir dir;
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        const QString copy = copyFixture(fixture, dir);
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("KEYSTEAD_STOP_WAIT_AT"), QStringLiteral("100"));
+        child.setProcessEnvironment(env);
+        child.setReadChannel(QProcess::StandardError);
+        child.start(QStringLiteral(KEYSTEAD_ADMIN),
+                    {QStringLiteral("post-due"), copy, QStringLiteral("--today"),
+                     FixtureToday.addMonths(12).toString(Qt::ISODate)});
+        bool held = false;
+        while (!held && child.waitForReadyRead(600000))
+            while (!held && child.canReadLine())
+                held = child.readLine().startsWith("waiting for a stop signal");
+        if (!held) {
+            out << "post-due never reached its 100th recurring charge\n";
+            child.kill();
+            child.waitForFinished();
+            return;
+        }
+        QElapsedTimer timer;
+        timer.start();
+        ::kill(pid_t(child.processId()), SIGTERM);
+        child.waitForFinished(600000);
+        const double ms = double(timer.nsecsElapsed()) / 1e6;
+        if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 128 + SIGTERM) {
+            out << "post-due did not stop as asked: " << child.readAllStandardError() << '\n';
+            continue;
+        }
+        times.push_back(ms);
+    }
+    figures.append({QStringLiteral("post-due stopped by SIGTERM, signal to exit, large"),
+                    median(times), QStringLiteral("ms"), 2000});
+}
+
+// A new database as keystead-admin create writes it (scripts/run makes one on the first
+// start), and a copy of it: every test of the suite starts from such a copy, so the suite's
+// time goes with this figure.
+void measureNewDatabase(int runs, QList<Figure>& figures)
+{
+    QTemporaryDir dir;
+    const QString made = dir.filePath(QStringLiteral("new.fdb"));
+    const QString copy = dir.filePath(QStringLiteral("copy.fdb"));
+    std::vector<double> creates, copies;
+    for (int i = 0; i < runs; ++i) {
+        QFile::remove(made);
+        QFile::remove(copy);
+        QElapsedTimer timer;
+        timer.start();
+        QString error;
+        if (!NewDatabase::create(made, &error)) {
+            out << "new database failed: " << error << '\n';
+            return;
+        }
+        creates.push_back(double(timer.nsecsElapsed()) / 1e6);
+        timer.restart();
+        if (!QFile::copy(made, copy)) {
+            out << "copying the new database failed\n";
+            return;
+        }
+        copies.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    figures.append(
+        {QStringLiteral("new database, created"), median(creates), QStringLiteral("ms"), 0});
+    figures.append({QStringLiteral("new database, copied (each test's fixture)"), median(copies),
+                    QStringLiteral("ms"), 250});
 }
 
 // The open charges of one tenant (AMT > 0 and TID = ?), for every tenant who has some. A
@@ -1409,14 +1486,18 @@ int runAll(const QString& program, const QString& fixtures, int runs, const QStr
             if (wanted("startup"))
                 measureStartup(program, file, name, on, runs, figures);
     }
+    if (wanted("startup"))
+        measureNewDatabase(runs, figures);
     if (wanted("charges"))
         measureOpenCharges(large, figures);
     if (wanted("screens"))
         measureScreens(large, runs, figures);
     if (wanted("shared"))
         measureSharedTables(program, large, runs, figures);
-    if (wanted("posting"))
+    if (wanted("posting")) {
         measurePosting(large, runs, figures);
+        measurePostingStop(large, runs, figures);
+    }
     if (wanted("report"))
         measureReport(program, large, runs, figures);
     if (wanted("payment"))

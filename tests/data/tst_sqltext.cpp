@@ -1,8 +1,8 @@
 #include "data/Money.h"
 #include "data/SqlText.h"
 #include "support/TestDb.h"
+#include "support/TestLocale.h"
 
-#include <QElapsedTimer>
 #include <QLocale>
 #include <QSqlQuery>
 #include <QTest>
@@ -29,11 +29,10 @@ private slots:
 
     void numbersIgnoreTheUserLocale()
     {
-        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        const LocaleScope german(QLocale(QLocale::German, QLocale::Germany));
         QCOMPARE(sqlNumber(1234.5), QStringLiteral("1234.5"));
         QCOMPARE(sqlNumber(qint64(-7)), QStringLiteral("-7"));
         QCOMPARE(sqlNumber(Money::fromCents(123456)), QStringLiteral("1234.56"));
-        QLocale::setDefault(QLocale::c());
     }
 
     void money_data()
@@ -236,18 +235,6 @@ private slots:
         QCOMPARE(
             t.db().scalar(QStringLiteral("select count(*) from leases where leaseid>=900")).toInt(),
             1);
-    }
-
-    void copyingTheTemplateIsQuick()
-    {
-        TestDb::templatePath();
-        QTemporaryDir dir;
-        QElapsedTimer timer;
-        timer.start();
-        TestDb::copyTemplate(dir.filePath(QStringLiteral("copy.fdb")));
-        const qint64 ms = timer.elapsed();
-        qInfo("template copy: %lld ms", ms);
-        QVERIFY2(ms < 250, qPrintable(QString::number(ms)));
     }
 };
 
