@@ -9,6 +9,7 @@
 #include "support/Gui.h"
 #include "support/Reports.h"
 #include "support/TestDb.h"
+#include "support/TestLocale.h"
 
 #include "shell/ui/DateField.h"
 #include <QLabel>
@@ -104,11 +105,10 @@ class TestReportFramework : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
     void cleanup()
     {
         Clock::reset();
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        QLocale::setDefault(TestLocale::fixed());
     }
 
     void conditionTexts()
