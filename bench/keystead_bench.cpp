@@ -176,7 +176,7 @@ QList<int> unitsWithAgreements(Database& db, int* building)
         db.select(QStringLiteral("select apid from apartments where bid = %1 and agreeid > 0 "
                                  "and tid > 0 order by apid")
                       .arg(*building));
-    while (q.next())
+    while (nextRow(q))
         units << q.value(0).toInt();
     return units;
 }
@@ -393,7 +393,7 @@ void measurePosting(const QString& fixture, int runs, QList<Figure>& figures)
                 db.select(QStringLiteral("select tid, apid, type, fordate, amt, latefeeflat, "
                                          "perday from charges where fordate > '") +
                           FixtureToday.toString(Qt::ISODate) + QStringLiteral("'"));
-            while (q.next())
+            while (nextRow(q))
                 rows.push_back({q.value(0), q.value(1), q.value(2), q.value(3), q.value(4),
                                 q.value(5), q.value(6)});
         }
@@ -546,7 +546,7 @@ void measureOpenCharges(const QString& fixture, QList<Figure>& figures)
     std::vector<int> tenants;
     {
         QSqlQuery q = db.select(QStringLiteral("select distinct tid from charges where amt > 0"));
-        while (q.next())
+        while (nextRow(q))
             tenants.push_back(q.value(0).toInt());
     }
     QSqlQuery open = db.prepare(QStringLiteral("select * from charges where AMT > 0 and TID = ?"));
@@ -555,7 +555,7 @@ void measureOpenCharges(const QString& fixture, QList<Figure>& figures)
         timer.restart();
         open.bindValue(0, tid);
         db.execPrepared(open);
-        while (open.next()) {
+        while (nextRow(open)) {
         }
         times.push_back(double(timer.nsecsElapsed()) / 1e3);
     }

@@ -3,6 +3,7 @@
 #include "data/Clock.h"
 #include "data/Database.h"
 #include "data/Dataset.h"
+#include "data/SqlText.h"
 #include "shell/AppState.h"
 #include "shell/SharedTables.h"
 
@@ -43,7 +44,7 @@ bool Cashbook::isIncome(Database& db, int catId)
     QSqlQuery q = db.prepare(QStringLiteral("select TYPE from categories where CATID = ?"));
     q.addBindValue(catId);
     db.execPrepared(q);
-    return q.next() && q.value(0).toInt() != 0;
+    return nextRow(q) && q.value(0).toInt() != 0;
 }
 
 CashEntry Cashbook::beginNew()
@@ -79,7 +80,7 @@ CashTotals Cashbook::storedAmounts(int accId)
     q.addBindValue(accId);
     m_state.db.execPrepared(q);
     CashTotals t;
-    if (q.next()) {
+    if (nextRow(q)) {
         t.income = Money::fromVariant(q.value(0));
         t.expense = Money::fromVariant(q.value(1));
     }
@@ -153,10 +154,12 @@ CashTotals Cashbook::totals()
 
 CashTotals Cashbook::recompute()
 {
-    QSqlQuery q = m_state.db.select(
-        QStringLiteral("select sum(income) as sincome, sum(expense) as sexpense from cashbook"));
+    QSqlQuery q =
+        m_state.db.select(QStringLiteral("select %1 as sincome, %2 as sexpense from cashbook")
+                              .arg(sqlExact(QStringLiteral("sum(income)")),
+                                   sqlExact(QStringLiteral("sum(expense)"))));
     CashTotals t;
-    if (q.next()) {
+    if (nextRow(q)) {
         t.income = Money::fromVariant(q.value(0));
         t.expense = Money::fromVariant(q.value(1));
     }

@@ -17,7 +17,7 @@ bool insert(Dataset& ccards, const QString& typed)
         db.prepare(QStringLiteral("select first 1 CCARDID from ccards where lower(NAME) = ?"));
     q.addBindValue(name.toLower());
     db.execPrepared(q);
-    if (q.next())
+    if (nextRow(q))
         return false;
     ccards.append();
     try {

@@ -1,22 +1,16 @@
 #include "data/Database.h"
 
-#include <QStringDecoder>
-
 #include "data/Windows1252.h"
 
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlResult>
+#include <algorithm>
 #include <cstdlib>
 #include <ibase.h>
 #include <memory>
 #include <string>
-
-DbError::DbError(const QString& message, const QString& sql)
-    : std::runtime_error(message.toStdString()), m_message(message), m_sql(sql)
-{
-}
 
 namespace {
 
@@ -98,7 +92,112 @@ std::string baseDpb()
     return dpb;
 }
 
+// Whether a status vector holds CODE among its error codes.
+bool hasCode(const ISC_STATUS* status, ISC_STATUS code)
+{
+    for (int i = 0; i < ISC_STATUS_LENGTH && status[i] != isc_arg_end;) {
+        const ISC_STATUS kind = status[i];
+        if (kind == isc_arg_gds && status[i + 1] == code)
+            return true;
+        // A counted string takes its length and its address; every other argument one word.
+        i += kind == isc_arg_cstring ? 3 : 2;
+    }
+    return false;
+}
+
+// Whether the engine refuses PATH because another engine instance (another program) holds
+// the file. The driver passes on only the words of the error, so the attachment is tried once
+// more here for its code.
+bool openedElsewhere(const QString& path)
+{
+    const std::string dpb = baseDpb();
+    const QByteArray file = QFile::encodeName(path);
+    ISC_STATUS_ARRAY status = {};
+    isc_db_handle handle = 0;
+    isc_attach_database(status, 0, file.constData(), &handle, short(dpb.size()), dpb.data());
+    if (!failed(status)) {
+        isc_detach_database(status, &handle);
+        return false;
+    }
+    return hasCode(status, isc_already_opened);
+}
+
+quint32 le32(const QByteArray& bytes, int at)
+{
+    quint32 v = 0;
+    for (int i = 3; i >= 0; --i)
+        v = (v << 8) | quint8(bytes.at(at + i));
+    return v;
+}
+
+// Whether the file holds every page the database has allocated. The engine works out the
+// page count it reports from the file's length, so a file cut short (a full disk, a copy
+// interrupted) looks whole to it until a query reaches a missing page. The file is read
+// before the engine opens (and so writes) it. Its header page gives the page size (bytes 16
+// and 17) and the on-disk format (18 and 19; 12 for this engine, with the high bit set). The
+// page inventory pages say how far allocation went: the first is page 1, the next ones the
+// last page of each range they describe; each holds its page type (2) at byte 0, its own
+// number at 12, and from 24 how many pages of its range are in use. A description of the
+// damage, or an empty text (also for a file in a format this check does not know).
+QString missingPages(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    const QByteArray header = f.read(20);
+    if (header.size() < 20 || quint8(header.at(0)) != 1)
+        return QString();
+    const int pageSize = quint8(header.at(16)) | (quint8(header.at(17)) << 8);
+    const int format = (quint8(header.at(18)) | (quint8(header.at(19)) << 8)) & 0x7fff;
+    if (format != 12 || pageSize < 1024 || pageSize > 65536 || (pageSize & (pageSize - 1)))
+        return QString();
+    const qint64 filePages = f.size() / pageSize;
+    // 28 bytes of header before the bits, one bit per page.
+    const qint64 perInventory = qint64(pageSize - 28) * 8;
+    qint64 allocated = 0;
+    for (qint64 range = 0;; ++range) {
+        const qint64 page = range == 0 ? 1 : range * perInventory - 1;
+        if (page >= filePages) {
+            // The previous range is full; the next one begins beyond the end of the file.
+            allocated = std::max(allocated, page + 1);
+            break;
+        }
+        if (!f.seek(page * pageSize))
+            return QString();
+        const QByteArray head = f.read(28);
+        if (head.size() < 28 || quint8(head.at(0)) != 2 || le32(head, 12) != quint32(page))
+            return QStringLiteral("page %1 should list which pages are in use, and does not")
+                .arg(page);
+        const qint64 used = le32(head, 24);
+        allocated = range * perInventory + used;
+        if (used < perInventory)
+            break;
+    }
+    if (allocated > filePages)
+        return QStringLiteral("the file ends after page %1 of the %2 the database uses, so it "
+                              "was cut short")
+            .arg(filePages)
+            .arg(allocated);
+    return QString();
+}
+
 } // namespace
+
+const QString Database::InUse =
+    QStringLiteral("The database is in use by another Keystead program on this computer.");
+const QString Database::Damaged =
+    QStringLiteral("The database file is damaged: %1. Nothing was changed in it. Restore %2 "
+                   "from your latest backup, then start again.");
+
+bool nextRow(QSqlQuery& query)
+{
+    if (query.next())
+        return true;
+    const QSqlError e = query.lastError();
+    if (e.isValid())
+        throw DbError(errorText(e), query.lastQuery());
+    return false;
+}
 
 Database::Database(const QString& connectionName) : m_name(connectionName) {}
 
@@ -118,15 +217,27 @@ bool Database::Connect(const QString& path, QString* error)
     // always does; the option keeps it so with drivers that honour it).
     db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
     m_path = path;
+    const bool local = !path.contains(QLatin1Char(':'));
     // A local path that does not exist would otherwise be reported as a bare I/O error.
-    if (!path.contains(QLatin1Char(':')) && !QFileInfo::exists(path)) {
+    if (local && !QFileInfo::exists(path)) {
         if (error)
             *error = QStringLiteral("The database file %1 does not exist.").arg(path);
         return false;
     }
+    // A damaged file is refused before the engine opens (and writes) it; a server checks its
+    // own.
+    if (local) {
+        if (const QString damage = missingPages(path); !damage.isEmpty()) {
+            if (error)
+                *error = Damaged.arg(damage, path);
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(m_name);
+            return false;
+        }
+    }
     if (!db.open()) {
         if (error)
-            *error = errorText(db.lastError());
+            *error = local && openedElsewhere(path) ? InUse : errorText(db.lastError());
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_name);
         return false;
@@ -190,10 +301,9 @@ QString Database::memoText(const QVariant& bytes)
 {
     if (bytes.isNull())
         return QString();
-    const QByteArray b = bytes.toByteArray();
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = utf8.decode(b);
-    return utf8.hasError() ? Windows1252::decode(b) : text;
+    if (bytes.metaType().id() != QMetaType::QByteArray)
+        return bytes.toString();
+    return Windows1252::decode(bytes.toByteArray());
 }
 
 void Database::refuseUnstorable(const QString& sql)
@@ -246,7 +356,7 @@ QSqlQuery Database::select(const QString& sql)
 QVariant Database::scalar(const QString& sql)
 {
     QSqlQuery q = select(sql);
-    return q.next() ? q.value(0) : QVariant();
+    return nextRow(q) ? q.value(0) : QVariant();
 }
 
 QSqlQuery Database::prepare(const QString& sql)
@@ -271,7 +381,7 @@ int Database::NextKey(const QString& generator)
     const QString sql =
         QStringLiteral("SELECT Gen_ID(%1,1) as id FROM RDB$DATABASE").arg(generator);
     QSqlQuery q = select(sql);
-    if (!q.next())
+    if (!nextRow(q))
         throw DbError(QStringLiteral("The key generator %1 returned no row.").arg(generator), sql);
     return q.value(0).toInt();
 }

@@ -1,24 +1,13 @@
 #pragma once
 
+#include "data/DbError.h"
+
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
 #include <functional>
 #include <stdexcept>
-
-// A database error with the engine's own text, and the statement that raised it.
-class DbError : public std::runtime_error
-{
-public:
-    DbError(const QString& message, const QString& sql = QString());
-    const QString& message() const { return m_message; }
-    const QString& sql() const { return m_sql; }
-
-private:
-    QString m_message;
-    QString m_sql;
-};
 
 // The program's one connection to the Firebird database file.
 // Outside a Transaction every statement commits by itself.
@@ -41,8 +30,12 @@ public:
     Database& operator=(const Database&) = delete;
 
     // Opens the file (embedded when the path has no host part, "host:/path" reaches a server).
-    // Closes a previous connection first. Returns false with the engine's text in *error.
+    // Closes a previous connection first. Returns false with the reason in *error: InUse when
+    // another program on this computer has the file open, Damaged (with what is wrong) when a
+    // local file holds fewer pages than the database uses, else the engine's text.
     bool Connect(const QString& path, QString* error = nullptr);
+    static const QString InUse;
+    static const QString Damaged;
     void Disconnect();
     bool isOpen() const;
     QString path() const { return m_path; }
@@ -54,8 +47,9 @@ public:
 
     // Memo text kept in a binary blob (BLOB SUB_TYPE 0), which the engine does not convert:
     // written as Windows-1252 bytes, like every other text of the file (throws DbError naming
-    // a character it cannot hold); read as Windows-1252, or as UTF-8 when the bytes are valid
-    // UTF-8, which earlier builds of this program wrote there.
+    // a character it cannot hold), and read back the same one way, whatever the bytes look
+    // like ("Ã©" typed is "Ã©" read, though its bytes would also be UTF-8 for "é"). Any other
+    // value reads as its text, so a column of either kind may be read through it.
     static QByteArray memoBytes(const QString& text);
     static QString memoText(const QVariant& bytes);
 
@@ -97,6 +91,11 @@ private:
     QString m_path;
     bool m_inTransaction = false;
 };
+
+// Moves QUERY to its next row: true on a row, false after the last one. A database error
+// while fetching (a value the engine cannot work out, a lost connection) throws DbError, so it
+// is never taken for the end of the rows. Every loop over a query's rows reads them with it.
+bool nextRow(QSqlQuery& query);
 
 // Scoped unit of work on the connection: commit() explicitly; otherwise rolled back when it
 // goes out of scope. When the caller already has a transaction open, this one joins it and

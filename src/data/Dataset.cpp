@@ -1,5 +1,7 @@
 #include "data/Dataset.h"
 
+#include "data/SqlText.h"
+
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
@@ -38,7 +40,7 @@ struct Dataset::Matcher
         case Kind::Blob:
             break;
         }
-        return cell.toString() == s;
+        return Database::memoText(cell) == s;
     }
 };
 
@@ -292,15 +294,11 @@ QVector<Dataset::Row> Dataset::fetch(const QString& sql, const QVariantList& bin
     m_db.execPrepared(q);
     const int n = int(m_names.size());
     QVector<Row> rows;
-    while ((limit < 0 || rows.size() < limit) && q.next()) {
+    while ((limit < 0 || rows.size() < limit) && nextRow(q)) {
         Row row(n);
         for (int i = 0; i < n; ++i)
             row[i] = q.value(i);
         rows.append(std::move(row));
-    }
-    if (q.lastError().isValid()) {
-        const QString text = q.lastError().databaseText().trimmed();
-        throw DbError(text.isEmpty() ? q.lastError().text() : text, sql);
     }
     m_fetched += rows.size();
     return rows;
@@ -342,7 +340,7 @@ QVariant Dataset::aggregate(const QString& expression) const
     for (const QVariant& b : c.binds)
         q.addBindValue(b);
     m_db.execPrepared(q);
-    return q.next() ? q.value(0) : QVariant();
+    return nextRow(q) ? q.value(0) : QVariant();
 }
 
 int Dataset::rowsHeld() const
@@ -356,8 +354,8 @@ int Dataset::rowsHeld() const
 Money Dataset::sum(const QString& field) const
 {
     requireOpen();
-    return toMoney(
-        aggregate(QStringLiteral("sum(") + quoted(requireTableField(field)) + QLatin1Char(')')));
+    return toMoney(aggregate(
+        sqlExact(QStringLiteral("sum(") + quoted(requireTableField(field)) + QLatin1Char(')'))));
 }
 
 void Dataset::readSelection()
@@ -442,7 +440,7 @@ bool Dataset::filterIsSparse(const Condition& c) const
     for (const QVariant& b : c.binds)
         q.addBindValue(b);
     m_db.execPrepared(q);
-    return (q.next() ? q.value(0).toInt() : 0) < Enough;
+    return (nextRow(q) ? q.value(0).toInt() : 0) < Enough;
 }
 
 void Dataset::readCount(const Condition& c)
@@ -482,7 +480,7 @@ int Dataset::countRows(const Condition& c) const
     for (const QVariant& b : c.binds)
         q.addBindValue(b);
     m_db.execPrepared(q);
-    return q.next() ? q.value(0).toInt() : 0;
+    return nextRow(q) ? q.value(0).toInt() : 0;
 }
 
 void Dataset::countSelection()
@@ -616,7 +614,7 @@ int Dataset::positionOf(const Row& r, bool mayCount) const
         for (const QVariant& b : c.binds + k.binds)
             q.addBindValue(b);
         m_db.execPrepared(q);
-        return q.next() ? q.value(0).toInt() : 0;
+        return nextRow(q) ? q.value(0).toInt() : 0;
     };
     if (m_countPending) {
         // Only the first rows can be reached: the row is one of them, or the selection is
@@ -1497,7 +1495,7 @@ void Dataset::postInsert()
         for (const QVariant& b : binds)
             q.addBindValue(b);
         m_db.execPrepared(q);
-        if (q.next()) {
+        if (nextRow(q)) {
             for (int i = 0; i < m_names.size(); ++i)
                 back[i] = q.value(i);
         }

@@ -190,7 +190,8 @@ public:
     // True for a non-zero value; NULL reads as 0.
     bool asFlag(const QString& name) const { return value(name).toInt() != 0; }
     Money asMoney(const QString& name) const { return toMoney(value(name)); }
-    QString asText(const QString& name) const { return value(name).toString(); }
+    // Binary memo bytes read as Windows-1252, like every other text of the file.
+    QString asText(const QString& name) const { return Database::memoText(value(name)); }
     QDate asDate(const QString& name) const { return value(name).toDate(); }
     // For predicates and computed columns: the value of a raw row.
     QVariant rawValue(int rawRow, int field) const;

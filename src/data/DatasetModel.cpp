@@ -113,7 +113,7 @@ QString DatasetModel::formatValue(const QVariant& value, Format format)
     case Format::YesNo:
         return value.toInt() != 0 ? QStringLiteral("Yes") : QStringLiteral("No");
     }
-    return value.toString();
+    return Database::memoText(value);
 }
 
 QVariant DatasetModel::data(const QModelIndex& index, int role) const

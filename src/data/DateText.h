@@ -20,4 +20,20 @@ QString show(const QDate& date, const QLocale& locale = QLocale());
 // An invalid date for text that is not a date.
 QDate parse(const QString& text, const QDate& base, const QLocale& locale = QLocale());
 
+// The dates the program takes as a payment or as the day it runs for: from 1900-01-02 to
+// 2199-12-31. Outside them a date is a slip (9999-12-31) or a placeholder for no date
+// (1900-01-01), and the date arithmetic of posting would leave the engine's range.
+inline QDate firstAccepted()
+{
+    return QDate(1900, 1, 2);
+}
+inline QDate lastAccepted()
+{
+    return QDate(2199, 12, 31);
+}
+inline bool isAccepted(const QDate& date)
+{
+    return date.isValid() && date >= firstAccepted() && date <= lastAccepted();
+}
+
 } // namespace DateText

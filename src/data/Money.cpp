@@ -30,10 +30,16 @@ Grouping groupingOf(const QLocale& locale)
     return g;
 }
 
+// Only the digits 0 to 9: other scripts' digits are not taken as amounts.
+bool isAsciiDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
 bool allDigits(const QString& s)
 {
     for (const QChar c : s)
-        if (!c.isDigit())
+        if (!isAsciiDigit(c))
             return false;
     return true;
 }
@@ -43,48 +49,119 @@ bool isSpaceSeparator(QChar c)
     return c == QLatin1Char(' ') || c == QChar(0x00A0) || c == QChar(0x202F);
 }
 
+// The magnitude of a value as unsigned, so that the most negative one has one too.
+uint64_t magnitude(int64_t v)
+{
+    return v < 0 ? uint64_t(0) - uint64_t(v) : uint64_t(v);
+}
+
+QString plainText(int64_t units)
+{
+    const uint64_t a = magnitude(units);
+    QString frac = QString::number(a % Money::Scale).rightJustified(4, QLatin1Char('0'));
+    while (frac.size() > 2 && frac.endsWith(QLatin1Char('0')))
+        frac.chop(1);
+    return (units < 0 ? QStringLiteral("-") : QString()) + QString::number(a / Money::Scale) +
+           QLatin1Char('.') + frac;
+}
+
+[[noreturn]] void outOfRange(const QString& what)
+{
+    throw MoneyError(QStringLiteral("The amount %1 is larger than the program can hold (at most "
+                                    "922,337,203,685,477.58 either way).")
+                         .arg(what));
+}
+
 } // namespace
+
+Money Money::fromCents(int64_t cents)
+{
+    int64_t units = 0;
+    if (__builtin_mul_overflow(cents, int64_t(100), &units))
+        outOfRange(QStringLiteral("of %1 cents").arg(cents));
+    return Money(units);
+}
+
+Money Money::operator+(Money o) const
+{
+    int64_t r = 0;
+    if (__builtin_add_overflow(m_units, o.m_units, &r))
+        outOfRange(plainText(m_units) + QStringLiteral(" + ") + plainText(o.m_units));
+    return Money(r);
+}
+
+Money Money::operator-(Money o) const
+{
+    int64_t r = 0;
+    if (__builtin_sub_overflow(m_units, o.m_units, &r))
+        outOfRange(plainText(m_units) + QStringLiteral(" - ") + plainText(o.m_units));
+    return Money(r);
+}
+
+Money Money::operator-() const
+{
+    int64_t r = 0;
+    if (__builtin_sub_overflow(int64_t(0), m_units, &r))
+        outOfRange(QStringLiteral("-(%1)").arg(plainText(m_units)));
+    return Money(r);
+}
+
+Money Money::operator*(int64_t n) const
+{
+    int64_t r = 0;
+    if (__builtin_mul_overflow(m_units, n, &r))
+        outOfRange(plainText(m_units) + QStringLiteral(" x ") + QString::number(n));
+    return Money(r);
+}
+
+bool Money::fitsColumn() const
+{
+    return magnitude(roundedToCents().m_units) <= uint64_t(ColumnMaxUnits);
+}
 
 Money Money::fromDouble(double value)
 {
-    return Money(static_cast<int64_t>(std::llround(value * Scale)));
+    const double scaled = value * Scale;
+    // 2^63 is the first value an int64 cannot hold; NaN fails every comparison.
+    if (!(scaled > -9223372036854775808.0 && scaled < 9223372036854775808.0))
+        outOfRange(QString::number(value, 'g', 17));
+    return Money(static_cast<int64_t>(std::llround(scaled)));
 }
 
 Money Money::parse(const QString& text, bool* ok)
 {
-    QString s = text.trimmed();
+    QString s = text;
     s.remove(QLatin1Char(','));
-    bool good = !s.isEmpty();
-    bool negative = false;
-    if (good && (s.startsWith(QLatin1Char('-')) || s.startsWith(QLatin1Char('+')))) {
-        negative = s.startsWith(QLatin1Char('-'));
+    const bool negative = s.startsWith(QLatin1Char('-'));
+    if (negative)
         s.remove(0, 1);
-    }
-    int64_t whole = 0;
-    int64_t frac = 0;
+    uint64_t whole = 0;
+    uint64_t frac = 0;
     int fracDigits = 0;
     bool seenPoint = false;
     bool seenDigit = false;
     bool roundUp = false;
-    for (QChar c : s) {
+    bool good = true;
+    for (const QChar c : s) {
         if (c == QLatin1Char('.') && !seenPoint) {
             seenPoint = true;
             continue;
         }
-        if (!c.isDigit()) {
+        if (!isAsciiDigit(c)) {
             good = false;
             break;
         }
         seenDigit = true;
-        const int d = c.digitValue();
+        const int d = c.unicode() - '0';
         if (!seenPoint) {
-            if (whole > (INT64_MAX / Scale - 9) / 10) {
+            whole = whole * 10 + uint64_t(d);
+            // Past the range already: stop before the digits could wrap.
+            if (whole > uint64_t(INT64_MAX) / Scale + 1) {
                 good = false;
                 break;
             }
-            whole = whole * 10 + d;
         } else if (fracDigits < 4) {
-            frac = frac * 10 + d;
+            frac = frac * 10 + uint64_t(d);
             ++fracDigits;
         } else if (fracDigits == 4) {
             roundUp = d >= 5;
@@ -92,25 +169,29 @@ Money Money::parse(const QString& text, bool* ok)
         }
     }
     good = good && seenDigit;
-    if (ok)
-        *ok = good;
-    if (!good)
-        return Money();
     while (fracDigits < 4) {
         frac *= 10;
         ++fracDigits;
     }
-    int64_t units = whole * Scale + std::min<int64_t>(frac, Scale - 1) + (roundUp ? 1 : 0);
-    return Money(negative ? -units : units);
+    // The magnitude may reach 2^63 only for the most negative value.
+    const uint64_t units = whole * Scale + frac + (roundUp ? 1 : 0);
+    const uint64_t limit = negative ? uint64_t(INT64_MAX) + 1 : uint64_t(INT64_MAX);
+    good = good && units <= limit;
+    if (ok)
+        *ok = good;
+    if (!good)
+        return Money();
+    return Money(negative ? int64_t(uint64_t(0) - units) : int64_t(units));
 }
 
 std::optional<Money> Money::parseLocale(const QString& text, const QLocale& locale, Sign sign,
                                         QString* error)
 {
-    const QString typed = text.trimmed();
     QLocale plain(locale);
     plain.setNumberOptions(QLocale::DefaultNumberOptions);
-    const QString example = plain.toString(1234.5, 'f', 2);
+    // The example in the locale's separators, always in the digits 0 to 9.
+    const QString example = QLatin1Char('1') + plain.groupSeparator() + QStringLiteral("234") +
+                            plain.decimalPoint() + QStringLiteral("50");
     auto refuse = [error](const QString& why) -> std::optional<Money> {
         if (error)
             *error = why;
@@ -118,12 +199,22 @@ std::optional<Money> Money::parseLocale(const QString& text, const QLocale& loca
     };
     auto notAnAmount = [&] {
         return refuse(QStringLiteral("\"%1\" is not a valid amount. Type an amount like %2.")
-                          .arg(typed, example));
+                          .arg(text, example));
     };
-    if (typed.isEmpty())
+    if (text.trimmed().isEmpty())
         return refuse(QStringLiteral("No amount was entered."));
+    if (text != text.trimmed())
+        return refuse(
+            QStringLiteral("\"%1\" is not a valid amount: it has blanks before or after it.")
+                .arg(text));
+    for (const QChar c : text) {
+        if (c.isDigit() && !isAsciiDigit(c))
+            return refuse(
+                QStringLiteral("\"%1\" is not a valid amount: type it with the digits 0 to 9.")
+                    .arg(text));
+    }
 
-    QString s = typed;
+    QString s = text;
     auto strip = [&s](const QString& mark) {
         if (mark.isEmpty() || !s.startsWith(mark))
             return false;
@@ -132,8 +223,10 @@ std::optional<Money> Money::parseLocale(const QString& text, const QLocale& loca
     };
     const bool negative =
         strip(locale.negativeSign()) || strip(QStringLiteral("-")) || strip(QString(QChar(0x2212)));
-    if (!negative && !strip(locale.positiveSign()))
-        strip(QStringLiteral("+"));
+    if (!negative && (s.startsWith(QLatin1Char('+')) ||
+                      (!locale.positiveSign().isEmpty() && s.startsWith(locale.positiveSign()))))
+        return refuse(QStringLiteral("\"%1\" is not a valid amount: an amount takes no plus sign.")
+                          .arg(text));
 
     const QString point = locale.decimalPoint();
     QString group = locale.groupSeparator();
@@ -168,13 +261,13 @@ std::optional<Money> Money::parseLocale(const QString& text, const QLocale& loca
             else if (i > 0)
                 placed = size == g.secondary;
             else
-                placed = size >= 1 && size <= g.secondary && part.at(0).digitValue() != 0;
+                placed = size >= 1 && size <= g.secondary && part.at(0) != QLatin1Char('0');
         }
         if (!placed)
             return refuse(QStringLiteral("\"%1\" is not a valid amount: the group separator "
                                          "\"%2\" belongs only between groups of digits, as in "
                                          "%3.")
-                              .arg(typed, group, example));
+                              .arg(text, group, example));
         digits = parts.join(QString());
     } else if (!allDigits(whole)) {
         return notAnAmount();
@@ -184,23 +277,23 @@ std::optional<Money> Money::parseLocale(const QString& text, const QLocale& loca
     if (fraction.size() > 2)
         return refuse(
             QStringLiteral("\"%1\" is not a valid amount: at most two decimals are allowed.")
-                .arg(typed));
+                .arg(text));
 
-    while (digits.size() > 1 && digits.at(0).digitValue() == 0)
+    while (digits.size() > 1 && digits.at(0) == QLatin1Char('0'))
         digits.remove(0, 1);
     // NUMERIC(15,2) keeps thirteen digits before the decimal separator.
     if (digits.size() > 13)
-        return refuse(QStringLiteral("\"%1\" is too large for an amount.").arg(typed));
+        return refuse(QStringLiteral("\"%1\" is too large for an amount.").arg(text));
     if (negative && sign == Sign::Unsigned)
         return refuse(
-            QStringLiteral("\"%1\" is not a valid amount: it cannot be negative.").arg(typed));
+            QStringLiteral("\"%1\" is not a valid amount: it cannot be negative.").arg(text));
 
     int64_t units = 0;
     for (const QChar c : digits)
-        units = units * 10 + c.digitValue();
+        units = units * 10 + (c.unicode() - '0');
     int64_t cents = 0;
     for (int i = 0; i < 2; ++i)
-        cents = cents * 10 + (i < fraction.size() ? fraction.at(i).digitValue() : 0);
+        cents = cents * 10 + (i < fraction.size() ? fraction.at(i).unicode() - '0' : 0);
     units = units * Scale + cents * 100;
     return Money(negative ? -units : units);
 }
@@ -209,42 +302,58 @@ Money Money::fromVariant(const QVariant& value)
 {
     if (value.isNull() || !value.isValid())
         return Money();
+    if (value.typeId() == qMetaTypeId<Money>())
+        return value.value<Money>();
     switch (value.typeId()) {
     case QMetaType::QString:
-    case QMetaType::QByteArray:
-        return parse(value.toString());
+    case QMetaType::QByteArray: {
+        const QString text = value.toString();
+        bool ok = false;
+        const Money m = parse(text, &ok);
+        if (!ok)
+            throw MoneyError(
+                QStringLiteral("The database gave \"%1\" where an amount belongs; the program "
+                               "cannot take it as one (at most 922,337,203,685,477.58 either "
+                               "way).")
+                    .arg(text));
+        return m;
+    }
     case QMetaType::Int:
+    case QMetaType::UInt:
     case QMetaType::LongLong:
     case QMetaType::Short:
-        return Money(value.toLongLong() * Scale);
+    case QMetaType::UShort:
+        return Money(value.toLongLong()) * Scale;
     default:
-        return fromDouble(value.toDouble());
+        // A binary fraction is never exact: no amount is read through one.
+        throw MoneyError(QStringLiteral("The database gave %1 (%2) where an exact amount "
+                                        "belongs.")
+                             .arg(value.toString(), QLatin1String(value.typeName())));
     }
 }
 
 Money Money::roundedToCents() const
 {
-    const int64_t a = m_units < 0 ? -m_units : m_units;
-    int64_t cents = (a + 50) / 100;
-    return Money((m_units < 0 ? -cents : cents) * 100);
+    const uint64_t a = magnitude(m_units);
+    const uint64_t cents = a / 100 + (a % 100 >= 50 ? 1 : 0);
+    // Only the extremes of the range round past it.
+    if (cents > uint64_t(INT64_MAX) / 100)
+        outOfRange(plainText(m_units));
+    const int64_t units = int64_t(cents * 100);
+    return Money(m_units < 0 ? -units : units);
 }
 
 QString Money::toSql() const
 {
-    const int64_t a = m_units < 0 ? -m_units : m_units;
-    QString frac = QString::number(a % Scale).rightJustified(4, QLatin1Char('0'));
-    while (frac.size() > 2 && frac.endsWith(QLatin1Char('0')))
-        frac.chop(1);
-    return (m_units < 0 ? QStringLiteral("-") : QString()) + QString::number(a / Scale) +
-           QLatin1Char('.') + frac;
+    return plainText(m_units);
 }
 
 QString Money::format() const
 {
     const Money r = roundedToCents();
-    const int64_t a = r.m_units < 0 ? -r.m_units : r.m_units;
+    const uint64_t a = magnitude(r.m_units);
     QString whole = QString::number(a / Scale);
-    for (int i = whole.size() - 3; i > 0; i -= 3)
+    for (auto i = whole.size() - 3; i > 0; i -= 3)
         whole.insert(i, QLatin1Char(','));
     const QString cents = QString::number((a % Scale) / 100).rightJustified(2, QLatin1Char('0'));
     return (r.m_units < 0 ? QStringLiteral("-") : QString()) + whole + QLatin1Char('.') + cents;
@@ -253,7 +362,7 @@ QString Money::format() const
 QString Money::toLocaleText(const QLocale& locale) const
 {
     const Money r = roundedToCents();
-    const int64_t a = r.m_units < 0 ? -r.m_units : r.m_units;
+    const uint64_t a = magnitude(r.m_units);
     const QString cents = QString::number((a % Scale) / 100).rightJustified(2, QLatin1Char('0'));
     return (r.m_units < 0 ? locale.negativeSign() : QString()) + QString::number(a / Scale) +
            locale.decimalPoint() + cents;

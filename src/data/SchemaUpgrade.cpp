@@ -131,7 +131,11 @@ private:
     // leaves the step to the next start. A failure stops the upgrade (throws Failed).
     void run(const QString& step, const QStringList& statements);
 
-    bool hasRow(const QString& sql) { return m_db.select(sql).next(); }
+    bool hasRow(const QString& sql)
+    {
+        QSqlQuery q = m_db.select(sql);
+        return nextRow(q);
+    }
     bool tableExists(const QString& table);
     bool columnExists(const QString& table, const QString& column);
     int textLength(const QString& table, const QString& column);
@@ -220,7 +224,7 @@ void Upgrade::textColumns()
             "join RDB$FIELDS f on f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE "
             "where coalesce(r.RDB$SYSTEM_FLAG, 0) = 0 and r.RDB$VIEW_BLR is null "
             "order by rf.RDB$RELATION_NAME, rf.RDB$FIELD_POSITION"));
-        while (q.next()) {
+        while (nextRow(q)) {
             Column c;
             c.name = q.value(1).toString();
             c.type = q.value(2).toInt();
@@ -348,7 +352,7 @@ void Upgrade::passwords()
     int longest = 0;
     {
         QSqlQuery q = m_db.select(QStringLiteral("select wid, \"PASSWORD\" from users"));
-        while (q.next()) {
+        while (nextRow(q)) {
             const QString enciphered = Encipher(q.value(1).toString());
             longest = std::max(longest, int(enciphered.size()));
             rows.emplace_back(q.value(0).toInt(), enciphered);
@@ -461,7 +465,7 @@ void Upgrade::indexes()
     QSet<QString> existing;
     {
         QSqlQuery q = m_db.select(QStringLiteral("select trim(RDB$INDEX_NAME) from RDB$INDICES"));
-        while (q.next())
+        while (nextRow(q))
             existing.insert(q.value(0).toString().toUpper());
     }
     QStringList missing;

@@ -36,3 +36,8 @@ QString sqlNumber(const Money& value)
 {
     return value.toSql();
 }
+
+QString sqlExact(const QString& expression)
+{
+    return QStringLiteral("cast(%1 as varchar(32))").arg(expression);
+}

@@ -15,3 +15,7 @@ QString sqlQuote(const QString& text);
 QString sqlNumber(qint64 value);
 QString sqlNumber(double value);
 QString sqlNumber(const Money& value);
+// An amount EXPRESSION (a sum) handed over as exact decimal text: the driver passes NUMERIC
+// values on through a double, which keeps 15 digits, and a sum may have more. Read the
+// result with Money::fromVariant; NULL stays NULL.
+QString sqlExact(const QString& expression);

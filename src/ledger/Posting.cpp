@@ -59,7 +59,7 @@ std::optional<RecurRow> RecurRow::load(Database& db, int recId)
 {
     QSqlQuery q =
         db.select(QStringLiteral("select * from recur where RecID=") + sqlNumber(qint64(recId)));
-    if (!q.next())
+    if (!nextRow(q))
         return std::nullopt;
     return fromRecord(q.record());
 }
@@ -127,7 +127,7 @@ Posting::Step Posting::stepFor(int freqId, int recId)
         QSqlQuery q = m_db.select(QStringLiteral("select DAYS from frequency where FreqID=") +
                                   sqlNumber(qint64(freqId)));
         std::optional<int> days;
-        if (!q.next()) {
+        if (!nextRow(q)) {
             m_badFrequency.insert(freqId,
                                   QStringLiteral("frequency %1 does not exist").arg(freqId));
         } else if (q.value(0).isNull()) {
@@ -324,7 +324,7 @@ PostingReport Posting::PostDueCharges(int chargeAheadDays)
         // The driver builds a record's description with queries of its own: take it once and
         // fill in each row's values.
         QSqlRecord record = q.record();
-        while (q.next()) {
+        while (nextRow(q)) {
             for (int c = 0; c < record.count(); ++c)
                 record.setValue(c, q.value(c));
             rows.append(RecurRow::fromRecord(record));

@@ -24,7 +24,7 @@ VoidResult voidTransaction(Database& db, int transId, bool deleteCashbook)
                 "select TRANSID, TID, APID, TDATE, PAYTOTAL from trans where TRANSID = ?"));
             q.addBindValue(transId);
             db.execPrepared(q);
-            if (!q.next())
+            if (!nextRow(q))
                 throw VoidRefused(
                     QStringLiteral("There is no payment transaction %1.").arg(transId));
             r.transId = q.value(0).toInt();
@@ -40,7 +40,7 @@ VoidResult voidTransaction(Database& db, int transId, bool deleteCashbook)
                                                     "order by PAYID"));
             q.addBindValue(transId);
             db.execPrepared(q);
-            while (q.next()) {
+            while (nextRow(q)) {
                 VoidedLine l;
                 l.payId = q.value(0).toInt();
                 l.chId = q.value(1).toInt();
@@ -58,7 +58,7 @@ VoidResult voidTransaction(Database& db, int transId, bool deleteCashbook)
         for (VoidedLine& l : r.lines) {
             owed.bindValue(0, l.chId);
             db.execPrepared(owed);
-            l.chargeFound = owed.next();
+            l.chargeFound = nextRow(owed);
             if (l.chargeFound) {
                 l.owedBefore = Money::fromVariant(owed.value(0));
                 l.owedAfter = l.owedBefore + l.amount;

@@ -48,7 +48,7 @@ CreatedAgreement create(Database& db, const NewAgreement& a)
     Transaction tx(db);
     QSqlQuery unit =
         db.select(QStringLiteral("select tid, agreeid from apartments") + unitWhere(a.apId));
-    if (!unit.next())
+    if (!nextRow(unit))
         throw AgreementRefused(QStringLiteral("The apartment no longer exists!"));
     const int tId = unit.value(0).isNull() ? -1 : unit.value(0).toInt();
     const int agreeId = unit.value(1).isNull() ? -1 : unit.value(1).toInt();
@@ -150,7 +150,7 @@ bool addLeaseTerm(Database& db, Dataset& leases, const QString& text)
         "Select count(*) from leases where lower(name)=lower(cast(? as varchar(200)))"));
     q.addBindValue(name);
     db.execPrepared(q);
-    const bool exists = q.next() && q.value(0).toInt() > 0;
+    const bool exists = nextRow(q) && q.value(0).toInt() > 0;
     q.finish();
     if (exists)
         return false;

@@ -32,7 +32,7 @@ QList<OwnerBuildings> tree(Database& db)
     QList<OwnerBuildings> owners;
     QHash<int, int> index;
     QSqlQuery o = db.select(QStringLiteral("select OID, CODE from OWNERS"));
-    while (o.next()) {
+    while (nextRow(o)) {
         OwnerBuildings ob;
         ob.oid = o.value(0).toInt();
         ob.code = o.value(1).toString();
@@ -40,7 +40,7 @@ QList<OwnerBuildings> tree(Database& db)
         owners << ob;
     }
     QSqlQuery b = db.select(QStringLiteral("select BUILDID, OID, DESCRIPTION from BUILDINGS"));
-    while (b.next()) {
+    while (nextRow(b)) {
         const int at = index.value(b.value(1).toInt(), -1);
         if (at >= 0)
             owners[at].buildings << qMakePair(b.value(0).toInt(), b.value(2).toString());

@@ -78,7 +78,7 @@ QString EquipmentTables::building() const
         m_db.prepare(QStringLiteral("select description from buildings where buildid = ?"));
     q.addBindValue(m_units->value(QStringLiteral("BID")));
     m_db.execPrepared(q);
-    return q.next() ? q.value(0).toString() : QString();
+    return nextRow(q) ? q.value(0).toString() : QString();
 }
 
 bool EquipmentTables::search(const QString& field, const QString& text)

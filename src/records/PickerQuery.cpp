@@ -154,7 +154,7 @@ PickerQuery::Rows PickerQuery::run(Database& db, int field, const QString& text)
     const QSqlRecord rec = q.record();
     for (int i = 0; i < rec.count(); ++i)
         rows.names << rec.fieldName(i).toUpper();
-    while (q.next()) {
+    while (nextRow(q)) {
         QVector<QVariant> row(rec.count());
         for (int i = 0; i < rec.count(); ++i)
             row[i] = q.value(i);

@@ -109,7 +109,7 @@ bool isOnWaitList(Database& db, int tid)
     QSqlQuery q = db.prepare(QStringLiteral("select count(*) from WAITLIST where TID = ?"));
     q.addBindValue(tid);
     db.execPrepared(q);
-    return q.next() && q.value(0).toInt() > 0;
+    return nextRow(q) && q.value(0).toInt() > 0;
 }
 
 // ---- TenantDetails -------------------------------------------------------------------------
@@ -222,7 +222,7 @@ void TenantDetails::reload()
     m_db.execPrepared(q);
     QVector<int> keys;
     QVector<QVariantMap> rows;
-    while (q.next()) {
+    while (nextRow(q)) {
         keys << q.value(0).toInt();
         QVariantMap row;
         for (int i = 0; i < f.size(); ++i) {
@@ -274,7 +274,7 @@ int TenantDetails::insert(const QVariantMap& values)
             for (const QString& name : f)
                 q.addBindValue(bindable(name, values.value(name)));
             m_db.execPrepared(q);
-            if (q.next())
+            if (nextRow(q))
                 key = q.value(0).toInt();
             q.finish();
         }

@@ -90,7 +90,7 @@ TenantNames tenantNames(Database& db, int tId)
         return n;
     QSqlQuery q = db.select(
         QStringLiteral("select company, firstname, lastname from tenants where tid=") + id(tId));
-    if (q.next()) {
+    if (nextRow(q)) {
         n.company = q.value(0).toString();
         n.firstName = q.value(1).toString();
         n.lastName = q.value(2).toString();
@@ -104,7 +104,7 @@ void copyBuildingAddress(Database& db, int buildId, int tId)
         db.select(QStringLiteral(
                       "select address, city, provstate, postalcode from buildings where buildid=") +
                   id(buildId));
-    if (!b.next())
+    if (!nextRow(b))
         return;
     const QVariant address = b.value(0), city = b.value(1), state = b.value(2);
     // The tenant's postal code is shorter than the building's; a long one must not stop the

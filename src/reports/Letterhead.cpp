@@ -11,7 +11,7 @@ QStringList load(Database& db)
 {
     QStringList info;
     QSqlQuery q = db.select(QStringLiteral("select STR from SETUP order by SETUPORDER"));
-    while (q.next() && info.size() < 11)
+    while (nextRow(q) && info.size() < 11)
         info << q.value(0).toString();
     const QString last = info.isEmpty() ? QString() : info.last();
     while (info.size() < 11)

@@ -50,7 +50,7 @@ public:
             const QSqlRecord record = state.query.record();
             for (int i = 0; i < record.count(); ++i)
                 a.columns.insert(record.fieldName(i).toUpper(), i);
-            if (state.query.next()) {
+            if (nextRow(state.query)) {
                 for (int i = 0; i < record.count(); ++i)
                     a.values << state.query.value(i);
             }

@@ -60,7 +60,7 @@ QList<Choice> choices(Database& db, const QString& sql)
 {
     QList<Choice> list;
     QSqlQuery q = db.select(sql);
-    while (q.next())
+    while (nextRow(q))
         list.append({q.value(0).toString(), q.value(1).toInt()});
     return list;
 }

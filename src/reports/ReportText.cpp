@@ -142,8 +142,10 @@ QString shortDate(const QDate& date)
 
 Money money(const QVariant& value)
 {
-    if (value.typeId() == qMetaTypeId<Money>())
-        return value.value<Money>();
+    // A binary fraction the program itself hands a report (never an amount from the
+    // database) is rounded to the nearest ten-thousandth.
+    if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)
+        return Money::fromDouble(value.toDouble());
     return Money::fromVariant(value);
 }
 

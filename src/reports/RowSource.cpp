@@ -27,15 +27,8 @@ SqlRowSource::SqlRowSource(Database& db, const QString& sql, const QVariantList&
 
 bool SqlRowSource::next(QVariantList& values)
 {
-    if (!m_query.next()) {
-        // A fetch that failed half-way is an error, not the end of the rows.
-        if (m_query.lastError().isValid())
-            throw DbError(m_query.lastError().databaseText().isEmpty()
-                              ? m_query.lastError().text()
-                              : m_query.lastError().databaseText(),
-                          m_query.lastQuery());
+    if (!nextRow(m_query))
         return false;
-    }
     const int n = int(m_columns.size());
     values.resize(n);
     for (int i = 0; i < n; ++i)

@@ -34,7 +34,7 @@ TDepReport::TDepReport(Database& db, const QStringList& ownerInfo, int tid)
     {
         QSqlQuery q = run(
             db, QStringLiteral("select id, lastname, firstname from tenants where tid = ?"), tid);
-        if (q.next()) {
+        if (nextRow(q)) {
             tenantId = q.value(0).toString();
             tenantName = q.value(1).toString() + QStringLiteral(", ") + q.value(2).toString();
         }
@@ -47,7 +47,7 @@ TDepReport::TDepReport(Database& db, const QStringList& ownerInfo, int tid)
                                          "agreements.rid = apartments.agreeid and "
                                          "apartments.tid = ?"),
                           tid);
-        if (q.next())
+        if (nextRow(q))
             required = Money::fromVariant(q.value(0));
     }
 

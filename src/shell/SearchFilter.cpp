@@ -8,7 +8,7 @@ bool matches(const Dataset& table, int rawRow, const QString& field, const QStri
     const int index = table.fieldIndex(field);
     if (text.isEmpty() || index < 0)
         return false;
-    const QString value = table.rawValue(rawRow, index).toString().toLower();
+    const QString value = Database::memoText(table.rawValue(rawRow, index)).toLower();
     return !value.isEmpty() && value.contains(text.toLower());
 }
 

@@ -20,6 +20,9 @@ Outcome openDatabase(AppState& state)
     QString error;
     if (!state.db.Connect(state.databasePath(), &error)) {
         Messages::plain(QStringLiteral("Error Connecting to database 1"));
+        // Why: another program has the file open, the file is damaged, or the engine's words.
+        if (!error.isEmpty())
+            Messages::error(error);
         return Quit;
     }
     // The database client has just put its own SIGTERM and SIGINT handlers in place.
@@ -50,7 +53,7 @@ bool hasLateCharges(Database& db)
 {
     QSqlQuery q = db.select(QStringLiteral("Select * from charges where Amt>0 and ForDate<'") +
                             SqlDate(Clock::today()) + QStringLiteral("'"));
-    return q.next();
+    return nextRow(q);
 }
 
 bool hasExpiredLeases(Database& db)
@@ -58,7 +61,7 @@ bool hasExpiredLeases(Database& db)
     QSqlQuery q = db.select(QStringLiteral("Select * from apartments, agreements where "
                                            "agreements.rid=apartments.agreeid and leaseend<'") +
                             SqlDate(Clock::today()) + QStringLiteral("'"));
-    return q.next();
+    return nextRow(q);
 }
 
 bool postAndWarn(AppState& state)

@@ -19,7 +19,7 @@ LoginAttempt checkLogin(Database& db, const QString& userId, const QString& pass
     }
     try {
         QSqlQuery q = db.select(QStringLiteral("Select * from users where ID=") + sqlQuote(id));
-        if (!q.next()) {
+        if (!nextRow(q)) {
             attempt.outcome = LoginAttempt::UnknownId;
             return attempt;
         }
@@ -62,7 +62,7 @@ QString validateUser(Database& db, const QString& id, const QString& firstName,
     if (firstName.isEmpty())
         return QStringLiteral("The firstname field cannot be blank!");
     QSqlQuery q = db.select(QStringLiteral("Select * from users where ID =") + sqlQuote(id));
-    if (q.next() && id != rememberedId)
+    if (nextRow(q) && id != rememberedId)
         return QStringLiteral("The ID you have chosen already exists!");
     if (!password.isEmpty() && password != repeatPassword)
         return QStringLiteral("The passwords you have typed do not match");

@@ -112,7 +112,7 @@ PortfolioCounts generatePortfolio(Database& db, const PortfolioSize& size, quint
     QList<int> expenseCategories;
     {
         QSqlQuery q = db.select(QStringLiteral("select catid from categories where type=0"));
-        while (q.next())
+        while (nextRow(q))
             expenseCategories << q.value(0).toInt();
     }
 
@@ -319,7 +319,7 @@ PortfolioCounts generatePortfolio(Database& db, const PortfolioSize& size, quint
             charges.addBindValue(tid);
             charges.addBindValue(apid);
             db.execPrepared(charges);
-            while (charges.next())
+            while (nextRow(charges))
                 posted.append({charges.value(0).toInt(), charges.value(1).toString(),
                                charges.value(2).toDate(),
                                Money::fromVariant(charges.value(3)).toSql()});

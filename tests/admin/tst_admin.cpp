@@ -68,6 +68,55 @@ private slots:
         QVERIFY(out.contains(QLatin1String("up to date")));
     }
 
+    // A file cut short opens in the engine and looks up to date; it is refused as damaged,
+    // by upgrade and by every command that opens a file, and left as it is.
+    void damagedFileIsRefused_data()
+    {
+        QTest::addColumn<QStringList>("args"); // DB stands for the file
+        QTest::newRow("upgrade") << QStringList{QStringLiteral("upgrade"), QStringLiteral("DB")};
+        QTest::newRow("post-due") << QStringList{QStringLiteral("post-due"), QStringLiteral("DB")};
+    }
+    void damagedFileIsRefused()
+    {
+        QFETCH(QStringList, args);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("DATA.FDB"));
+        writeTruncatedTemplate(path);
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray before = f.readAll();
+        f.close();
+        args.replaceInStrings(QStringLiteral("DB"), path);
+        QString out, err;
+        QCOMPARE(runAdmin(args, &out, &err), 1);
+        QVERIFY2(err.contains(QStringLiteral("The database file is damaged: ")) &&
+                     err.contains(QStringLiteral("backup")),
+                 qPrintable(err));
+        QVERIFY2(!out.contains(QStringLiteral("up to date")), qPrintable(out));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(f.readAll() == before);
+
+        // The whole template is not damaged.
+        TestDb::copyTemplate(path);
+        QCOMPARE(runAdmin(args, &out, &err), 0);
+    }
+
+    // A file another program has open is named so, here and in the command-line tool.
+    void fileInUseByAnotherProgram()
+    {
+        TestDb t;
+        t.db().Disconnect();
+        FileHolder other(t.path());
+        QVERIFY2(other.isHolding(), qPrintable(other.error()));
+        Database db(QStringLiteral("second"));
+        QString error;
+        QVERIFY(!db.Connect(t.path(), &error));
+        QCOMPARE(error, Database::InUse);
+        QString err;
+        QCOMPARE(runAdmin({QStringLiteral("upgrade"), t.path()}, nullptr, &err), 1);
+        QVERIFY2(err.contains(Database::InUse), qPrintable(err));
+    }
+
     void unknownCommandFails() { QVERIFY(runAdmin({QStringLiteral("frobnicate")}) != 0); }
 };
 

@@ -222,7 +222,8 @@ private slots:
     }
 
     // Memos in binary blobs are not converted by the engine: they are written and read as
-    // Windows-1252 like every other text, and UTF-8 written by earlier builds still reads.
+    // Windows-1252 like every other text, the one way, also where the bytes would make sense
+    // as UTF-8.
     void memosInBinaryBlobs()
     {
         TestDb t;
@@ -235,7 +236,16 @@ private slots:
         QCOMPARE(stored.toByteArray(), QByteArray("M\xFCller, Hauptstra\xDF"
                                                   "e"));
         QCOMPARE(Database::memoText(stored), QStringLiteral("Müller, Hauptstraße"));
-        QCOMPARE(Database::memoText(QStringLiteral("Müller").toUtf8()), QStringLiteral("Müller"));
+        // "Ã©" is C3 A9, which as UTF-8 would be "é".
+        q.bindValue(0, Database::memoBytes(QStringLiteral("Ã©tage")));
+        db.execPrepared(q);
+        const QVariant typed = db.scalar(QStringLiteral("select notes from owners"));
+        QCOMPARE(typed.toByteArray(), QByteArray("\xC3\xA9tage"));
+        QCOMPARE(Database::memoText(typed), QStringLiteral("Ã©tage"));
+        // Read through the shared table objects as the screens and grids do.
+        Dataset owners(db, QStringLiteral("OWNERS"), QStringLiteral("OID"));
+        owners.open();
+        QCOMPARE(owners.asText(QStringLiteral("NOTES")), QStringLiteral("Ã©tage"));
         QVERIFY(Database::memoText(QVariant(QMetaType::fromType<QByteArray>())).isEmpty());
         QVERIFY_THROWS_EXCEPTION(DbError, Database::memoBytes(QStringLiteral("Łódź")));
     }

@@ -6,6 +6,11 @@
 #include <QLocale>
 #include <QSqlQuery>
 #include <QTest>
+#include <cmath>
+#include <functional>
+
+using MoneyOperation = std::function<Money()>;
+Q_DECLARE_METATYPE(MoneyOperation)
 
 class TestSqlText : public QObject
 {
@@ -72,11 +77,59 @@ private slots:
 
     void moneyRefusesJunk()
     {
-        for (const char* junk : {"", "abc", "1.2.3", "12a", "-"}) {
+        for (const QString junk :
+             {"", "abc", "1.2.3", "12a", "-", " 10", "10 ", "+5", "\u0661\u0660", "1e5",
+              // one ten-thousandth past what Money holds, either way
+              "922337203685477.5808", "-922337203685477.5809"}) {
             bool ok = true;
-            Money::parse(QLatin1String(junk), &ok);
-            QVERIFY2(!ok, junk);
+            Money::parse(junk, &ok);
+            QVERIFY2(!ok, qPrintable(junk));
         }
+        bool ok = false;
+        QCOMPARE(Money::parse(QStringLiteral("-922337203685477.5808"), &ok).units(), INT64_MIN);
+        QVERIFY(ok);
+    }
+
+    // A result past Money's range throws; it never wraps or turns into 0.
+    void moneyArithmeticIsChecked_data()
+    {
+        QTest::addColumn<MoneyOperation>("operation");
+        const Money max = Money::fromUnits(INT64_MAX);
+        const Money min = Money::fromUnits(INT64_MIN);
+        const Money unit = Money::fromUnits(1);
+        QTest::newRow("sum") << MoneyOperation([=] { return max + unit; });
+        QTest::newRow("difference") << MoneyOperation([=] { return min - unit; });
+        QTest::newRow("negation") << MoneyOperation([=] { return -min; });
+        QTest::newRow("product") << MoneyOperation([=] { return max * 2; });
+        QTest::newRow("adding up") << MoneyOperation([=] {
+            Money m = max;
+            m += unit;
+            return m;
+        });
+        QTest::newRow("cents") << MoneyOperation([] { return Money::fromCents(INT64_MAX); });
+        QTest::newRow("double") << MoneyOperation([] { return Money::fromDouble(1e300); });
+        QTest::newRow("not a number")
+            << MoneyOperation([] { return Money::fromDouble(std::nan("")); });
+        QTest::newRow("text past the range") << MoneyOperation(
+            [] { return Money::fromVariant(QStringLiteral("1000000000000000.00")); });
+        QTest::newRow("text that is no amount")
+            << MoneyOperation([] { return Money::fromVariant(QStringLiteral("12 EUR")); });
+        QTest::newRow("a binary fraction")
+            << MoneyOperation([] { return Money::fromVariant(QVariant(0.1)); });
+    }
+    void moneyArithmeticIsChecked()
+    {
+        QFETCH(MoneyOperation, operation);
+        QVERIFY_THROWS_EXCEPTION(MoneyError, operation());
+    }
+
+    void moneyKnowsWhatAColumnHolds()
+    {
+        QVERIFY(Money::parse(QStringLiteral("9999999999999.99")).fitsColumn());
+        QVERIFY(Money::parse(QStringLiteral("-9999999999999.99")).fitsColumn());
+        QVERIFY(Money::parse(QStringLiteral("9999999999999.994")).fitsColumn());
+        QVERIFY(!Money::parse(QStringLiteral("9999999999999.995")).fitsColumn());
+        QVERIFY(!Money::parse(QStringLiteral("10000000000000")).fitsColumn());
     }
 
     // What a user types into an amount field, read in the user's locale. qint64 -1 marks a
@@ -94,7 +147,19 @@ private slots:
         QTest::newRow("en plain") << "en_US"
                                   << "1234.5" << false << qint64(123450) << "";
         QTest::newRow("en millions") << "en_US"
-                                     << " 1,234,567 " << false << qint64(123456700) << "";
+                                     << "1,234,567" << false << qint64(123456700) << "";
+        QTest::newRow("en blank before") << "en_US"
+                                         << " 10" << false << refused << "blanks";
+        QTest::newRow("en blank after") << "en_US"
+                                        << "10 " << false << refused << "blanks";
+        QTest::newRow("en plus") << "en_US"
+                                 << "+5" << true << refused << "plus sign";
+        QTest::newRow("en Arabic-Indic digits")
+            << "en_US"
+            << "\u0661\u0660" << false << refused << "digits 0 to 9";
+        QTest::newRow("en largest")
+            << "en_US"
+            << "9,999,999,999,999.99" << false << qint64(999999999999999) << "";
         QTest::newRow("en negative") << "en_US"
                                      << "-0.25" << true << qint64(-25) << "";
         QTest::newRow("en no sign in an unsigned field")
@@ -142,6 +207,13 @@ private slots:
                                          << "1 234,50" << false << qint64(123450) << "";
         QTest::newRow("C locale") << "C"
                                   << "1,234.50" << false << qint64(123450) << "";
+        QTest::newRow("C locale, plus") << "C"
+                                        << "+5" << true << refused << "plus sign";
+        QTest::newRow("C locale, blank") << "C"
+                                         << " 10" << true << refused << "blanks";
+        QTest::newRow("C locale, Eastern Arabic digits")
+            << "C"
+            << "\u06f5" << true << refused << "digits 0 to 9";
     }
     void typedAmounts()
     {
@@ -158,7 +230,8 @@ private slots:
             QVERIFY2(!m, qPrintable(typed));
             QVERIFY2(error.contains(reason), qPrintable(error));
             if (!typed.isEmpty())
-                QVERIFY2(error.contains(typed.trimmed()), qPrintable(error));
+                QVERIFY2(error.contains(QLatin1Char('"') + typed + QLatin1Char('"')),
+                         qPrintable(error));
         } else {
             QVERIFY2(m, qPrintable(error));
             QCOMPARE(m->units(), cents * 100);
@@ -185,6 +258,41 @@ private slots:
                         .arg(sqlNumber(amount)));
         QCOMPARE(Money::fromVariant(t.db().scalar(QStringLiteral("select amt from charges"))),
                  amount);
+    }
+
+    // Sums are handed over as exact decimal text (the driver would pass them through a double,
+    // which keeps 15 digits); one past Money's range is an error, never 0.
+    void sumsFromTheDatabaseAreExact()
+    {
+        TestDb t;
+        Database& db = t.db();
+        db.exec(QStringLiteral("insert into charges (chid, amt) values (1, 9999999999999.99)"));
+        db.exec(QStringLiteral("insert into charges (chid, amt) values (2, 9999999999999.99)"));
+        db.exec(QStringLiteral("insert into charges (chid, amt) values (3, 0.01)"));
+        const QString sum =
+            QStringLiteral("select %1 from charges").arg(sqlExact(QStringLiteral("sum(amt)")));
+        QCOMPARE(Money::fromVariant(db.scalar(sum)).toSql(), QStringLiteral("19999999999999.99"));
+        db.exec(QStringLiteral("update charges set amt = 500000000000000 where chid < 3"));
+        QVERIFY_THROWS_EXCEPTION(MoneyError, Money::fromVariant(db.scalar(sum)));
+        QVERIFY(Money::fromVariant(db.scalar(sum + QStringLiteral(" where chid > 3"))).isZero());
+    }
+
+    // A row the engine fails to fetch is an error, not the end of the rows.
+    void aFailedFetchIsNotTheEndOfTheRows()
+    {
+        TestDb t;
+        const QString sql = QStringLiteral(
+            "select 1 from rdb$database where current_date - 1000000 < current_date");
+        QSqlQuery q = t.db().select(sql);
+        try {
+            nextRow(q);
+            QFAIL("the failed fetch was taken for the end of the rows");
+        } catch (const DbError& e) {
+            QVERIFY2(e.message().contains(QStringLiteral("range")), qPrintable(e.message()));
+        }
+        QVERIFY_THROWS_EXCEPTION(DbError, t.db().scalar(sql));
+        QSqlQuery none = t.db().select(QStringLiteral("select 1 from rdb$database where 1 = 0"));
+        QVERIFY(!nextRow(none));
     }
 
     void quotedTextSurvivesInsertAndSelect()

@@ -6,6 +6,7 @@
 #include "shell/ui/TMain.h"
 #include "shell/ui/TPromptForm.h"
 #include "support/Gui.h"
+#include "support/TestDb.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -191,15 +192,39 @@ private slots:
         QCOMPARE(f.messages.shown.size(), 1); // the start-up ended there
     }
 
-    void missingDatabaseEndsTheProgram()
+    // A file that is missing, damaged or open in another program ends the start-up, saying
+    // why after the connection error.
+    void databaseThatCannotBeOpenedEndsTheProgram_data()
     {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing") << "missing"
+                                 << "does not exist";
+        QTest::newRow("damaged") << "damaged"
+                                 << "The database file is damaged: ";
+        QTest::newRow("in use") << "in use" << Database::InUse;
+    }
+    void databaseThatCannotBeOpenedEndsTheProgram()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, reason);
         ShellFixture f;
-        QFile::remove(f.databasePath());
+        std::unique_ptr<FileHolder> other;
+        if (file == QLatin1String("missing")) {
+            QFile::remove(f.databasePath());
+        } else if (file == QLatin1String("damaged")) {
+            writeTruncatedTemplate(f.databasePath());
+        } else {
+            other = std::make_unique<FileHolder>(f.databasePath());
+            QVERIFY2(other->isHolding(), qPrintable(other->error()));
+        }
         f.makeMain();
         QVERIFY(!f.main->firstShowing());
-        QCOMPARE(f.messages.texts(), QStringList{QStringLiteral("Error Connecting to database 1")});
+        QCOMPARE(f.messages.shown.size(), 2);
+        QCOMPARE(f.messages.texts().at(0), QStringLiteral("Error Connecting to database 1"));
         QCOMPARE(f.messages.shown.at(0).caption, QStringLiteral("Marbleway Keystead  2008"));
         QCOMPARE(f.messages.shown.at(0).icon, Message::NoIcon);
+        QVERIFY2(f.messages.texts().at(1).contains(reason), qPrintable(f.messages.texts().at(1)));
     }
 
     void missingTableOrColumnEndsTheProgram_data()

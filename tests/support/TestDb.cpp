@@ -134,11 +134,42 @@ int runAdmin(const QStringList& args, QString* out, QString* err)
 {
     QProcess p;
     p.start(QStringLiteral(KEYSTEAD_ADMIN), args);
-    if (!p.waitForFinished(60000))
+    // However long a busy machine takes; the test runner's own limit ends a command that hangs.
+    if (!p.waitForFinished(-1))
         return -1;
     if (out)
         *out = QString::fromLocal8Bit(p.readAllStandardOutput());
     if (err)
         *err = QString::fromLocal8Bit(p.readAllStandardError());
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+FileHolder::FileHolder(const QString& path)
+{
+    m_process.start(QStringLiteral(KEYSTEAD_HOLDDB), {path});
+    // It says "open" once it has the file; a failure ends it with the reason.
+    while (m_process.canReadLine() || m_process.waitForReadyRead(-1)) {
+        if (m_process.canReadLine()) {
+            m_holding = m_process.readLine().trimmed() == "open";
+            break;
+        }
+    }
+    if (!m_holding) {
+        m_process.waitForFinished(-1);
+        m_error = QString::fromLocal8Bit(m_process.readAllStandardError());
+    }
+}
+
+FileHolder::~FileHolder()
+{
+    m_process.closeWriteChannel();
+    m_process.waitForFinished(-1);
+}
+
+void writeTruncatedTemplate(const QString& path)
+{
+    TestDb::copyTemplate(path);
+    QFile f(path);
+    if (!f.resize(f.size() / 2))
+        qFatal("cannot cut %s short", qPrintable(path));
 }

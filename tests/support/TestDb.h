@@ -3,6 +3,7 @@
 #include "data/Database.h"
 
 #include <QPair>
+#include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
 #include <memory>
@@ -56,3 +57,26 @@ void setOldUsers(Database& db, const QList<QPair<QString, QString>>& users);
 
 // Runs keystead-admin with the arguments; returns the exit code, fills stdout and stderr.
 int runAdmin(const QStringList& args, QString* out = nullptr, QString* err = nullptr);
+
+// Another program on this computer holding the database file PATH open, until destroyed.
+// isHolding() is false, with the reason in error(), when it could not open the file.
+class FileHolder
+{
+public:
+    explicit FileHolder(const QString& path);
+    ~FileHolder();
+    FileHolder(const FileHolder&) = delete;
+    FileHolder& operator=(const FileHolder&) = delete;
+
+    bool isHolding() const { return m_holding; }
+    QString error() const { return m_error; }
+
+private:
+    QProcess m_process;
+    bool m_holding = false;
+    QString m_error;
+};
+
+// A copy of the template database at PATH, cut short to half its length: a file the engine
+// still opens, with pages missing that the database uses.
+void writeTruncatedTemplate(const QString& path);

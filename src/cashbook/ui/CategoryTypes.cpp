@@ -17,7 +17,7 @@ void fill(Database& db, QComboBox* box, const QString& select)
     box->clear();
     try {
         QSqlQuery q = db.select(QStringLiteral("select NAME from categories order by NAME"));
-        while (q.next()) {
+        while (nextRow(q)) {
             const QString name = q.value(0).toString();
             // Two categories may share a name; the type is the name.
             if (box->findText(name) < 0)
@@ -52,7 +52,7 @@ void addThroughWindow(AppState& state, QComboBox* box, QWidget* dialog)
             "select first 1 NAME from categories where CATID > ? order by CATID desc"));
         q.addBindValue(newest);
         state.db.execPrepared(q);
-        if (q.next())
+        if (nextRow(q))
             chosen = q.value(0).toString();
     } catch (const DbError& e) {
         Messages::error(e.message());

@@ -119,7 +119,7 @@ void TCashProp::fillCategories(int select)
         // Every category, also two of one name: each is a category of its own.
         QSqlQuery q = m_state.db.select(
             QStringLiteral("select CATID, NAME from categories order by NAME, CATID"));
-        while (q.next())
+        while (nextRow(q))
             m_category->addItem(q.value(1).toString(), q.value(0).toInt());
     } catch (const DbError& e) {
         Messages::error(e.message());
@@ -135,7 +135,7 @@ void TCashProp::fillVendors(int select)
     try {
         QSqlQuery q =
             m_state.db.select(QStringLiteral("select VID, NAME from vendors order by NAME, VID"));
-        while (q.next())
+        while (nextRow(q))
             m_vendor->addItem(q.value(1).toString(), q.value(0).toInt());
     } catch (const DbError& e) {
         Messages::error(e.message());
@@ -159,7 +159,7 @@ void TCashProp::showEntry(const CashEntry& e)
                 m_state.db.prepare(QStringLiteral("select SUITE from apartments where APID = ?"));
             q.addBindValue(m_apId);
             m_state.db.execPrepared(q);
-            if (q.next())
+            if (nextRow(q))
                 m_apartment->setText(q.value(0).toString());
         } catch (const DbError& e) {
             Messages::error(e.message());

@@ -45,7 +45,7 @@ public:
             state.db.prepare(QStringLiteral("select OID from buildings where BUILDID = ?"));
         q.addBindValue(unit.buildId);
         state.db.execPrepared(q);
-        if (q.next() && locateShown(*t.Owners, QStringLiteral("OID"), q.value(0).toInt()) &&
+        if (nextRow(q) && locateShown(*t.Owners, QStringLiteral("OID"), q.value(0).toInt()) &&
             locateShown(*t.Buildings, QStringLiteral("BUILDID"), unit.buildId))
             found = m_units.locate(QStringLiteral("APID"), unit.apId);
         if (found)

@@ -35,7 +35,7 @@ TRecurForm::TRecurForm(AppState& state, QWidget* parent) : QDialog(parent)
     try {
         QSqlQuery f =
             db.select(QStringLiteral("select freqid, name from frequency order by freqid"));
-        while (f.next())
+        while (nextRow(f))
             m_freq->addItem(f.value(1).toString(), f.value(0).toInt());
     } catch (const DbError& e) {
         Messages::error(e.message());

@@ -30,7 +30,7 @@ TBuildProp::TBuildProp(Database& db, QWidget* parent) : QDialog(parent)
     m_owner->setObjectName(QStringLiteral("ownerBox"));
     try {
         QSqlQuery q = db.select(QStringLiteral("select oid, code from owners order by code"));
-        while (q.next())
+        while (nextRow(q))
             m_owner->addItem(q.value(1).toString(), q.value(0).toInt());
     } catch (const DbError& e) {
         Messages::error(e.message());

@@ -74,7 +74,7 @@ public:
         for (int c = 0; c < ColumnCount; ++c)
             fields[c] = rec.indexOf(QLatin1String(Columns[c].field));
         const int apid = rec.indexOf(QStringLiteral("APID"));
-        while (q.next()) {
+        while (nextRow(q)) {
             QVector<QVariant> row(ColumnCount);
             for (int c = 0; c < ColumnCount; ++c)
                 row[c] = fields[c] < 0 ? QVariant() : q.value(fields[c]);

@@ -110,7 +110,7 @@ void TFNLog::fillVendors()
     m_vendor->clear();
     m_vendor->addItem(QString(), QVariant(QMetaType(QMetaType::Int)));
     QSqlQuery q = m_db.select(QStringLiteral("select vid, name from vendors order by name, vid"));
-    while (q.next())
+    while (nextRow(q))
         m_vendor->addItem(q.value(1).toString(), q.value(0).toInt());
     m_vendor->setCurrentIndex(-1);
 }

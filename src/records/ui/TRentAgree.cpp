@@ -53,10 +53,10 @@ TRentAgree::TRentAgree(Database& db, QWidget* parent) : QDialog(parent)
     try {
         QSqlQuery f =
             db.select(QStringLiteral("select freqid, name from frequency order by freqid"));
-        while (f.next())
+        while (nextRow(f))
             m_recurs->addItem(f.value(1).toString(), f.value(0).toInt());
         QSqlQuery l = db.select(QStringLiteral("select name from leases order by name"));
-        while (l.next())
+        while (nextRow(l))
             m_leaseTerm->addItem(l.value(0).toString());
     } catch (const DbError& e) {
         Messages::error(e.message());
