@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -30,3 +31,12 @@ struct AdminOptions
 // value or given twice, a second PATH, or no PATH at all.
 std::optional<AdminArgs> parseAdminArgs(const QStringList& args, const AdminOptions& accepted,
                                         QTextStream& err);
+
+// A whole number given for OPTION: the digits 0 to 9 only (no sign, blank or digits of another
+// script), from MIN to MAX. Nothing, with the reason written to err, otherwise.
+std::optional<qint64> wholeNumberOption(const QString& option, const QString& text, qint64 min,
+                                        qint64 max, QTextStream& err);
+// A record number (a key): a whole number from 1 to 2147483647.
+std::optional<int> recordNumberOption(const QString& option, const QString& text, QTextStream& err);
+// A date as YYYY-MM-DD within the dates the program takes (DateText::isAccepted).
+std::optional<QDate> dateOption(const QString& option, const QString& text, QTextStream& err);

@@ -17,14 +17,7 @@ namespace {
 
 std::optional<int> number(const AdminArgs& a, const QString& option, QTextStream& err)
 {
-    const QString text = a.options.value(option);
-    bool ok = false;
-    const int n = text.toInt(&ok);
-    if (!ok || n < 1) {
-        err << "keystead-admin: " << option << " needs a record number, not \"" << text << "\"\n";
-        return std::nullopt;
-    }
-    return n;
+    return recordNumberOption(option, a.options.value(option), err);
 }
 
 QString plural(int n, const char* one, const char* many)
@@ -115,6 +108,13 @@ int cmdAdjustRent(const QStringList& args, QTextStream& out, QTextStream& err)
         err << "keystead-admin: " << option << ": " << error << '\n' << usage;
         return 2;
     }
+    // A rent more than multiplied by eleven, or taken below zero, is a slip.
+    if (percent && (*value < Money::fromCents(-10000) || *value > Money::fromCents(100000))) {
+        err << "keystead-admin: --percent needs a percentage from -100 to 1000, not \""
+            << a.options.value(option) << "\"\n"
+            << usage;
+        return 2;
+    }
     adj.value = *value;
 
     const struct
@@ -171,7 +171,7 @@ int cmdAdjustRent(const QStringList& args, QTextStream& out, QTextStream& err)
             QSqlQuery q = db.prepare(QLatin1String(sql));
             q.addBindValue(adj.id);
             db.execPrepared(q);
-            if (!q.next() || q.value(0).toInt() == 0) {
+            if (!nextRow(q) || q.value(0).toInt() == 0) {
                 const char* what = adj.scope == RentAdjustment::Scope::Building ? "building"
                                    : adj.scope == RentAdjustment::Scope::Unit   ? "unit"
                                                                                 : "tenant";

@@ -1,5 +1,7 @@
 #include "admin/Commands.h"
 
+#include "admin/AdminArgs.h"
+
 #include "data/Clock.h"
 #include "data/Database.h"
 #include "data/NewDatabase.h"
@@ -31,16 +33,22 @@ int cmdGenerate(const QStringList& args, QTextStream& out, QTextStream& err)
         }
         const QString value = args.at(++i);
         bool ok = true;
-        if (option == QLatin1String("--size"))
+        if (option == QLatin1String("--size")) {
             sizeName = value;
-        else if (option == QLatin1String("--seed"))
-            seed = value.toUInt(&ok);
-        else if (option == QLatin1String("--today"))
-            ok = (today = QDate::fromString(value, Qt::ISODate)).isValid();
-        else
+        } else if (option == QLatin1String("--seed")) {
+            const auto n = wholeNumberOption(option, value, 0, 0xffffffff, err);
+            ok = n.has_value();
+            seed = quint32(n.value_or(0));
+        } else if (option == QLatin1String("--today")) {
+            const auto d = dateOption(option, value, err);
+            ok = d.has_value();
+            today = d.value_or(QDate());
+        } else {
+            err << "keystead-admin: unknown option " << option << '\n';
             ok = false;
+        }
         if (!ok) {
-            err << "keystead-admin: bad option " << option << ' ' << value << '\n' << usage;
+            err << usage;
             return 2;
         }
     }

@@ -23,29 +23,19 @@ std::optional<int> tenantOf(const AdminArgs& a, QTextStream& err)
         err << "keystead-admin: --tenant is missing\n";
         return std::nullopt;
     }
-    const QString text = a.options.value(QStringLiteral("--tenant"));
-    bool ok = false;
-    const int tid = text.toInt(&ok);
-    if (!ok || tid < 1) {
-        err << "keystead-admin: --tenant needs a tenant number, not \"" << text << "\"\n";
-        return std::nullopt;
-    }
-    return tid;
+    return recordNumberOption(QStringLiteral("--tenant"),
+                              a.options.value(QStringLiteral("--tenant")), err);
 }
 
 // A YYYY-MM-DD option; true when absent.
-bool dateOption(const AdminArgs& a, const QString& option, QDate* date, QTextStream& err)
+bool dateGiven(const AdminArgs& a, const QString& option, QDate* date, QTextStream& err)
 {
     if (!a.options.contains(option))
         return true;
-    const QString text = a.options.value(option);
-    *date = QDate::fromString(text, Qt::ISODate);
-    if (!date->isValid()) {
-        err << "keystead-admin: " << option << " needs a date as YYYY-MM-DD, not \"" << text
-            << "\"\n";
-        return false;
-    }
-    return true;
+    const std::optional<QDate> d = dateOption(option, a.options.value(option), err);
+    if (d)
+        *date = *d;
+    return d.has_value();
 }
 
 bool amountOption(const AdminArgs& a, const QString& option, Money* amount, QTextStream& err)
@@ -88,7 +78,7 @@ int cmdLateFees(const QStringList& args, QTextStream& out, QTextStream& err)
         parseAdminArgs(args, {{QStringLiteral("--tenant"), QStringLiteral("--today")}}, err);
     std::optional<int> tid = parsed ? tenantOf(*parsed, err) : std::nullopt;
     QDate today;
-    if (!tid || !dateOption(*parsed, QStringLiteral("--today"), &today, err)) {
+    if (!tid || !dateGiven(*parsed, QStringLiteral("--today"), &today, err)) {
         err << usage;
         return 2;
     }
@@ -149,7 +139,7 @@ int cmdPay(const QStringList& args, QTextStream& out, QTextStream& err)
     }
     QDate date;
     Money cash, check, card;
-    if (!dateOption(*parsed, QStringLiteral("--date"), &date, err) ||
+    if (!dateGiven(*parsed, QStringLiteral("--date"), &date, err) ||
         !amountOption(*parsed, QStringLiteral("--cash"), &cash, err) ||
         !amountOption(*parsed, QStringLiteral("--check"), &check, err) ||
         !amountOption(*parsed, QStringLiteral("--card"), &card, err)) {
@@ -169,13 +159,16 @@ int cmdPay(const QStringList& args, QTextStream& out, QTextStream& err)
     QList<QPair<int, Money>> applies;
     for (const QString& word : parsed->lists.value(QStringLiteral("--apply"))) {
         const int eq = word.indexOf(QLatin1Char('='));
-        bool ok = false;
-        const int chId = eq > 0 ? word.left(eq).toInt(&ok) : 0;
+        QString why;
+        QTextStream quiet(&why);
+        const std::optional<int> id =
+            eq > 0 ? recordNumberOption(QStringLiteral("--apply"), word.left(eq), quiet)
+                   : std::nullopt;
+        const int chId = id.value_or(0);
         QString error;
         const std::optional<Money> amount =
-            ok && chId > 0 ? Payment::readAmount(word.mid(eq + 1), QLocale::c(), &error)
-                           : std::nullopt;
-        if (!ok || chId <= 0) {
+            id ? Payment::readAmount(word.mid(eq + 1), QLocale::c(), &error) : std::nullopt;
+        if (!id) {
             err << "keystead-admin: --apply needs CHID=AMOUNT, not \"" << word << "\"\n" << usage;
             return 2;
         }

@@ -12,20 +12,11 @@
 
 namespace {
 
-// PATH followed by "--name VALUE" options; every option named in ALLOWED takes a value.
-// A whole number of at least MIN; reports the option by name otherwise.
-std::optional<int> wholeNumber(const QString& option, const QString& text, int min,
-                               QTextStream& err)
-{
-    bool ok = false;
-    const int n = text.toInt(&ok);
-    if (!ok || n < min) {
-        err << "keystead-admin: " << option << " needs a whole number of " << min
-            << " or more, not \"" << text << "\"\n";
-        return std::nullopt;
-    }
-    return n;
-}
+// Posting more than a year ahead is a slip, and far enough takes the due dates out of the
+// engine's range.
+constexpr int MaxAheadDays = 365;
+// As many periods as the payment screen's Charge Ahead takes.
+constexpr int MaxPeriods = 12;
 
 } // namespace
 
@@ -45,23 +36,24 @@ int cmdPostDue(const QStringList& args, QTextStream& out, QTextStream& err)
         return 2;
     }
     if (parsed->options.contains(QStringLiteral("--today"))) {
-        const QString text = parsed->options.value(QStringLiteral("--today"));
-        const QDate today = QDate::fromString(text, Qt::ISODate);
-        if (!today.isValid()) {
-            err << "keystead-admin: --today needs a date as YYYY-MM-DD, not \"" << text << "\"\n"
-                << usage;
-            return 2;
-        }
-        Clock::setFixed(today);
-    }
-    std::optional<int> ahead;
-    if (parsed->options.contains(QStringLiteral("--ahead-days"))) {
-        ahead = wholeNumber(QStringLiteral("--ahead-days"),
-                            parsed->options.value(QStringLiteral("--ahead-days")), 0, err);
-        if (!ahead) {
+        const std::optional<QDate> today = dateOption(
+            QStringLiteral("--today"), parsed->options.value(QStringLiteral("--today")), err);
+        if (!today) {
             err << usage;
             return 2;
         }
+        Clock::setFixed(*today);
+    }
+    std::optional<int> ahead;
+    if (parsed->options.contains(QStringLiteral("--ahead-days"))) {
+        const auto days = wholeNumberOption(QStringLiteral("--ahead-days"),
+                                            parsed->options.value(QStringLiteral("--ahead-days")),
+                                            0, MaxAheadDays, err);
+        if (!days) {
+            err << usage;
+            return 2;
+        }
+        ahead = int(*days);
     }
 
     Database db;
@@ -114,12 +106,13 @@ int cmdChargeAhead(const QStringList& args, QTextStream& out, QTextStream& err)
             return 2;
         }
     }
-    const auto recId = wholeNumber(QStringLiteral("--recid"),
-                                   parsed->options.value(QStringLiteral("--recid")), 1, err);
-    const auto periods =
-        recId ? wholeNumber(QStringLiteral("--periods"),
-                            parsed->options.value(QStringLiteral("--periods")), 1, err)
-              : std::nullopt;
+    const auto recId = recordNumberOption(QStringLiteral("--recid"),
+                                          parsed->options.value(QStringLiteral("--recid")), err);
+    const auto periods = recId
+                             ? wholeNumberOption(QStringLiteral("--periods"),
+                                                 parsed->options.value(QStringLiteral("--periods")),
+                                                 1, MaxPeriods, err)
+                             : std::nullopt;
     if (!recId || !periods) {
         err << usage;
         return 2;
@@ -141,7 +134,7 @@ int cmdChargeAhead(const QStringList& args, QTextStream& out, QTextStream& err)
             return 1;
         }
         Posting posting(db);
-        const int result = posting.PostChargesAhead(*row, *periods);
+        const int result = posting.PostChargesAhead(*row, int(*periods));
         const std::optional<RecurRow> after = RecurRow::load(db, *recId);
         out << "Wrote " << posting.lastChargeCount() << " charges for recurring charge " << *recId
             << "; it is " << (result == Posting::Completed ? "now completed" : "still active")

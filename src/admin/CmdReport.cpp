@@ -1,11 +1,14 @@
 #include "admin/Commands.h"
 
+#include "admin/AdminArgs.h"
+
 #include "data/Database.h"
 #include "reports/ReportCatalogue.h"
 #include "reports/ReportLayout.h"
 #include "reports/ReportOutput.h"
 
 #include <QDate>
+#include <limits>
 
 namespace {
 
@@ -25,15 +28,17 @@ void usage(QTextStream& err)
             << e.summary << ")\n";
 }
 
+// A key of a selection; 0 is a key too.
 std::optional<int> key(const QString& option, const QString& text, QTextStream& err)
 {
-    bool ok = false;
-    const int n = text.toInt(&ok);
-    if (!ok || n < 0) {
+    QString why;
+    QTextStream quiet(&why);
+    const auto n = wholeNumberOption(option, text, 0, std::numeric_limits<int>::max(), quiet);
+    if (!n) {
         err << "keystead-admin: " << option << " needs a record number, not \"" << text << "\"\n";
         return std::nullopt;
     }
-    return n;
+    return int(*n);
 }
 
 std::optional<QList<int>> keys(const QString& option, const QString& text, QTextStream& err)
@@ -46,17 +51,6 @@ std::optional<QList<int>> keys(const QString& option, const QString& text, QText
         list << *n;
     }
     return list;
-}
-
-std::optional<QDate> date(const QString& option, const QString& text, QTextStream& err)
-{
-    const QDate d = QDate::fromString(text, Qt::ISODate);
-    if (!d.isValid()) {
-        err << "keystead-admin: " << option << " needs a date as YYYY-MM-DD, not \"" << text
-            << "\"\n";
-        return std::nullopt;
-    }
-    return d;
 }
 
 } // namespace
@@ -131,7 +125,7 @@ int cmdReport(const QStringList& args, QTextStream& out, QTextStream& err)
     for (auto it = options.cbegin(); it != options.cend(); ++it) {
         const QString& o = it.key();
         if (o == QLatin1String("--from") || o == QLatin1String("--to")) {
-            const auto d = date(o, it.value(), err);
+            const auto d = dateOption(o, it.value(), err);
             if (!d)
                 return 2;
             (o == QLatin1String("--from") ? selection.from : selection.to) = *d;

@@ -1,6 +1,7 @@
 #include "ledger/RentAdjustment.h"
 
 #include "data/Database.h"
+#include "data/SqlText.h"
 
 #include <QSqlQuery>
 #include <QStringList>
@@ -16,6 +17,9 @@ const QString RentAdjustment::NothingSelected =
 const QString RentAdjustment::NoAmount = QStringLiteral("No amount entered!");
 const QString RentAdjustment::NoPercentage = QStringLiteral("No percentage increase entered!");
 const QString RentAdjustment::Done = QStringLiteral("Rates adjusted successfully");
+const QString RentAdjustment::TooLarge =
+    QStringLiteral("This adjustment would make the %1 of unit %2 (suite %3) more than %4, the "
+                   "most an amount can be. Nothing was changed.");
 const QString RentAdjustment::BelowZero =
     QStringLiteral("This adjustment would make %1 rent(s) less than zero. Nothing was changed.");
 
@@ -119,15 +123,67 @@ QString andWhere(const Rows& rows)
     return rows.where.isEmpty() ? QString() : QStringLiteral(" and ") + rows.where;
 }
 
-// A rent is never made negative: such an adjustment is refused whole.
-void refuseBelowZero(Database& db, const QString& table, const QString& column, const Rows& rows,
-                     const RentAdjustment& a)
+// The rows whose new value a NUMERIC(15,2) column could not hold, as a condition on the old
+// value (with its bound values) that the engine works out without overflowing itself.
+// Empty when no stored value can get there.
+Rows tooLarge(const QString& column, const RentAdjustment& a)
 {
+    const QString largest = Money::fromUnits(Money::ColumnMaxUnits).toSql();
+    if (a.kind == RentAdjustment::Kind::Amount)
+        return {QStringLiteral("abs(%1 + cast(? as numeric(18,2))) > cast(? as numeric(18,2))")
+                    .arg(column),
+                {a.value.toSql(), largest}};
+    // The new value in cents is round(old cents * F / 10000) for a factor of F ten-thousandths:
+    // it passes the largest one (M cents) once |old cents| * |F| reaches M * 10000 + 5000.
+    const int64_t f = a.factor().units();
+    if (f == 0)
+        return {};
+    const uint64_t reach = uint64_t(Money::ColumnMaxUnits / 100) * 10000 + 5000;
+    const uint64_t factor = f < 0 ? uint64_t(-f) : uint64_t(f);
+    const uint64_t safeCents = (reach + factor - 1) / factor - 1;
+    // A column keeps whole cents in 63 bits: no stored value is beyond 10^17 cents.
+    if (safeCents >= Q_UINT64_C(100000000000000000))
+        return {};
+    return {QStringLiteral("abs(%1) > cast(? as numeric(18,2))").arg(column),
+            {Money::fromCents(int64_t(safeCents)).toSql()}};
+}
+
+// Which rent a table's column is, for the messages.
+QString rentOf(const QString& table)
+{
+    if (table.compare(QLatin1String("apartments"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("asking rent");
+    if (table.compare(QLatin1String("agreements"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("rent of the agreement");
+    return QStringLiteral("recurring rent");
+}
+
+// A rent is never taken past what the column holds (the engine would store it all the same),
+// nor made negative: such an adjustment is refused whole, the first naming the first unit it
+// would reach. The first is asked first, so that the engine never works out a value that large.
+void refuseOutOfRange(Database& db, const QString& table, const QString& column, const Rows& rows,
+                      const RentAdjustment& a)
+{
+    if (const Rows over = tooLarge(column, a); !over.where.isEmpty()) {
+        const QString suite = table.compare(QLatin1String("apartments"), Qt::CaseInsensitive) == 0
+                                  ? QStringLiteral("SUITE")
+                                  : QStringLiteral("(select first 1 p.SUITE from apartments p "
+                                                   "where p.APID = t.APID)");
+        QSqlQuery q =
+            run(db,
+                QStringLiteral("select first 1 t.APID, %1 from %2 t where %3%4 order by t.APID")
+                    .arg(suite, table, over.where, andWhere(rows)),
+                over.binds + rows.binds);
+        if (nextRow(q))
+            throw AdjustmentRefused(RentAdjustment::TooLarge.arg(
+                rentOf(table), QString::number(q.value(0).toInt()), q.value(1).toString(),
+                Money::fromUnits(Money::ColumnMaxUnits).format()));
+    }
     QSqlQuery q = run(db,
                       QStringLiteral("select count(*) from %1 where %2 < 0 and %3 >= 0%4")
                           .arg(table, newValue(column, a), column, andWhere(rows)),
                       withOperand(rows, a));
-    const int negative = q.next() ? q.value(0).toInt() : 0;
+    const int negative = nextRow(q) ? q.value(0).toInt() : 0;
     if (negative > 0)
         throw AdjustmentRefused(RentAdjustment::BelowZero.arg(negative));
 }
@@ -138,16 +194,18 @@ RentChange change(Database& db, const QString& table, const QString& column, con
     const QString where = rows.where.isEmpty() ? QString() : QStringLiteral(" where ") + rows.where;
     auto sum = [&] {
         QSqlQuery q =
-            run(db, QStringLiteral("select count(%1), sum(%1) from %2%3").arg(column, table, where),
+            run(db,
+                QStringLiteral("select count(%1), %2 from %3%4")
+                    .arg(column, sqlExact(QStringLiteral("sum(%1)").arg(column)), table, where),
                 rows.binds);
-        return q.next() ? std::pair{q.value(0).toInt(), Money::fromVariant(q.value(1))}
-                        : std::pair{0, Money()};
+        return nextRow(q) ? std::pair{q.value(0).toInt(), Money::fromVariant(q.value(1))}
+                          : std::pair{0, Money()};
     };
     RentChange c;
     const auto [count, before] = sum();
     c.rows = count;
     c.before = before;
-    refuseBelowZero(db, table, column, rows, a);
+    refuseOutOfRange(db, table, column, rows, a);
     run(db,
         QStringLiteral("update %1 set %2 = %3%4").arg(table, column, newValue(column, a), where),
         withOperand(rows, a));
@@ -159,12 +217,12 @@ RentChange change(Database& db, const QString& table, const QString& column, con
 int changing(Database& db, const QString& table, const QString& column, const Rows& rows,
              const RentAdjustment& a)
 {
-    refuseBelowZero(db, table, column, rows, a);
+    refuseOutOfRange(db, table, column, rows, a);
     QSqlQuery q = run(db,
                       QStringLiteral("select count(*) from %1 where %2 <> %3%4")
                           .arg(table, newValue(column, a), column, andWhere(rows)),
                       withOperand(rows, a));
-    return q.next() ? q.value(0).toInt() : 0;
+    return nextRow(q) ? q.value(0).toInt() : 0;
 }
 
 void checkRequest(const RentAdjustment& a)

@@ -62,6 +62,9 @@ struct RentAdjustment
     static const QString Done;
     // An adjustment that would take a rent below zero; %1 is how many.
     static const QString BelowZero;
+    // An adjustment that would take a rent past what its column holds: %1 which rent, %2 the
+    // unit's APID, %3 its suite, %4 the largest amount.
+    static const QString TooLarge;
 };
 
 // What one adjustment changed in one table: the rows, and their rents summed before and after.
@@ -92,7 +95,8 @@ namespace RentAdjust {
 // Runs the adjustment as one database transaction: all of it or, when a statement fails,
 // nothing. Each new value is the old one changed and rounded to the cent, half away from
 // zero. Throws AdjustmentRefused (no id for a scope that needs one, more than two decimals,
-// a rent that would fall below zero) or DbError; in every case nothing is changed.
+// a rent that would fall below zero or grow past what its column holds) or DbError; in every
+// case nothing is changed.
 RentAdjustResult adjust(Database& db, const RentAdjustment& adjustment);
 
 // What adjust() would change, counted by the database without changing anything: the rows in

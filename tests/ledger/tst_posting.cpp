@@ -601,6 +601,29 @@ private slots:
         QCOMPARE(row(t.db(), monthly).completed, 1);
     }
 
+    // Days ahead that take the due dates out of the engine's range make reading the
+    // candidates fail: reported, not taken for "nothing is due".
+    void failedReadIsReportedNotTakenForNothingDue()
+    {
+        TestDb t;
+        const int id = addRecur(t.db(), {5, Today.addDays(-7), Today.addYears(1)});
+        Posting p(t.db());
+        const PostingReport r = p.PostDueCharges(1000000);
+        QVERIFY(!r.ok());
+        QVERIFY2(r.error.contains(QStringLiteral("range")), qPrintable(r.error));
+        QVERIFY(chargeDates(t.db(), id).isEmpty());
+
+        // So does the command line, with those days kept in the database.
+        t.db().exec(QStringLiteral("update setup set \"int\"=1000000 where setuporder=1"));
+        t.db().Disconnect();
+        QString out, err;
+        QCOMPARE(runAdmin({QStringLiteral("post-due"), t.path(), QStringLiteral("--today"),
+                           SqlDate(Today)},
+                          &out, &err),
+                 1);
+        QVERIFY2(err.contains(QStringLiteral("posting stopped")), qPrintable(err));
+    }
+
     void adminRefusesBadInput_data()
     {
         QTest::addColumn<QStringList>("args"); // DB stands for the database path
@@ -615,9 +638,39 @@ private slots:
             << QStringList{QStringLiteral("post-due"), db, QStringLiteral("--ahead-days"),
                            QStringLiteral("-1")}
             << "whole number";
+        const struct
+        {
+            const char* name;
+            const char* option;
+            const char* value;
+            const char* message;
+        } values[] = {
+            {"ahead far", "--ahead-days", "1000000", "from 0 to 365"},
+            {"ahead with plus", "--ahead-days", "+5", "whole number"},
+            {"ahead with blank", "--ahead-days", " 5", "whole number"},
+            {"ahead in Arabic-Indic digits", "--ahead-days", "\u0665", "whole number"},
+            {"today 1900-01-01", "--today", "1900-01-01", "from 1900-01-02 to 2199-12-31"},
+            {"today 9999-12-31", "--today", "9999-12-31", "from 1900-01-02 to 2199-12-31"},
+            {"today with blank", "--today", " 2024-03-01", "YYYY-MM-DD"},
+        };
+        for (const auto& v : values)
+            QTest::newRow(v.name) << QStringList{QStringLiteral("post-due"), db,
+                                                 QLatin1String(v.option),
+                                                 QString::fromUtf8(v.value)}
+                                  << v.message;
         QTest::newRow("unknown option")
             << QStringList{QStringLiteral("post-due"), db, QStringLiteral("--force")}
             << "unknown option";
+        QTest::newRow("thirteen periods")
+            << QStringList{QStringLiteral("charge-ahead"), db,
+                           QStringLiteral("--recid"),      QStringLiteral("RECID"),
+                           QStringLiteral("--periods"),    QStringLiteral("13")}
+            << "from 1 to 12";
+        QTest::newRow("recid with plus")
+            << QStringList{QStringLiteral("charge-ahead"), db,
+                           QStringLiteral("--recid"),      QStringLiteral("+1"),
+                           QStringLiteral("--periods"),    QStringLiteral("1")}
+            << "record number";
         QTest::newRow("missing file")
             << QStringList{QStringLiteral("post-due"), QStringLiteral("/nonexistent/DATA.FDB")}
             << "does not exist";

@@ -199,6 +199,67 @@ private slots:
         QVERIFY(!db.inTransaction());
     }
 
+    // A rent past what its column holds (the engine would store it) is refused whole, naming
+    // the unit, by an amount or by a percentage, on each table.
+    void rentsPastTheColumnAreRefused_data()
+    {
+        using K = RentAdjustment::Kind;
+        using T = RentAdjustment::Target;
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<int>("target");
+        QTest::addColumn<QString>("raise"); // a statement that puts one rent near the limit
+        QTest::addColumn<QString>("named");
+        QTest::newRow("amount, units") << int(K::Amount) << "9999999999999.99" << int(T::Both) << ""
+                                       << "asking rent of unit 1 (suite 1)";
+        QTest::newRow("percent, units")
+            << int(K::Percentage) << "10" << int(T::FutureRates)
+            << "update apartments set RENT = 9090909090909.10 where APID = 3"
+            << "asking rent of unit 3 (suite 3)";
+        QTest::newRow("percent, agreements")
+            << int(K::Percentage) << "1000" << int(T::CurrentAgreements)
+            << "update agreements set RENT = 909090909091.00 where RID = 2"
+            << "rent of the agreement of unit 2 (suite 2)";
+        QTest::newRow("amount, recurring")
+            << int(K::Amount) << "0.01" << int(T::CurrentAgreements)
+            << "update recur set AMOUNT = 9999999999999.99 where RECID = 3"
+            << "recurring rent of unit 3 (suite 3)";
+    }
+    void rentsPastTheColumnAreRefused()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, value);
+        QFETCH(int, target);
+        QFETCH(QString, raise);
+        QFETCH(QString, named);
+        TestDb t;
+        Database& db = t.db();
+        addPortfolio(db);
+        if (!raise.isEmpty())
+            db.exec(raise);
+        const QString before = rents(db);
+        RentAdjustment a{RentAdjustment::Scope::AllUnits, 0, RentAdjustment::Kind(kind),
+                         Money::parse(value), RentAdjustment::Target(target)};
+        try {
+            RentAdjust::adjust(db, a);
+            QFAIL("a rent past the column was stored");
+        } catch (const AdjustmentRefused& e) {
+            QVERIFY2(e.message().contains(named), qPrintable(e.message()));
+        }
+        QCOMPARE(rents(db), before);
+        // Up to the largest amount still fits.
+        if (raise.isEmpty()) {
+            a.value = Money::parse(QStringLiteral("9999999998999.99"));
+            a.scope = RentAdjustment::Scope::Unit;
+            a.id = 1;
+            a.target = RentAdjustment::Target::FutureRates;
+            RentAdjust::adjust(db, a);
+            QCOMPARE(
+                Money::fromVariant(db.scalar("select RENT from apartments where APID = 1")).toSql(),
+                QStringLiteral("9999999999999.99"));
+        }
+    }
+
     void operatorTexts()
     {
         RentAdjustment a;
@@ -234,11 +295,21 @@ private slots:
             {"--amount", "25.005", "--target", "units"},
             {"--amount", "25", "--unit", "1", "--tenant", "1", "--target", "both"},
             {"--amount", "25", "--building", "0", "--target", "both"},
+            {"--amount", " 10", "--target", "units"},
+            {"--amount", "+5", "--target", "units"},
+            {"--amount", "\u0661\u0660", "--target", "units"},
+            {"--percent", "1000.01", "--target", "units"},
+            {"--percent", "-100.01", "--target", "units"},
+            {"--amount", "25", "--unit", "+1", "--target", "units"},
         };
         for (const QStringList& args : refused)
             QVERIFY2(run(args, &out, &err) == 2, qPrintable(args.join(QLatin1Char(' '))));
         QCOMPARE(run({"--amount", "25", "--building", "9", "--target", "both"}, &out, &err), 1);
         QVERIFY2(err.contains(QStringLiteral("no building 9")), qPrintable(err));
+        // Rents of fourteen digits are refused, naming the unit, not stored.
+        QCOMPARE(run({"--amount", "9999999999999.99", "--target", "units"}, &out, &err), 1);
+        QVERIFY2(err.contains(QStringLiteral("asking rent of unit 1 (suite 1)")), qPrintable(err));
+        QVERIFY2(out.isEmpty(), qPrintable(out));
         t.reconnect();
         QCOMPARE(rents(t.db()), Before);
         t.db().Disconnect();
