@@ -2,6 +2,8 @@
 
 #include "data/Clock.h"
 #include "data/Database.h"
+#include "data/DateText.h"
+#include "data/SqlText.h"
 #include "ledger/Posting.h"
 
 #include <QHash>
@@ -22,6 +24,9 @@ const QString Payment::Negative =
 const QString Payment::Discrepancy =
     QStringLiteral("DISCREPANCY: The paid amount must be equal to the applied amount!");
 const QString Payment::InvalidAmount = QStringLiteral("Invalid Amount Entered!");
+const QString Payment::NumberWithoutAmount =
+    QStringLiteral("A %1 number was entered but no %1 amount. Enter the amount paid by %1 or "
+                   "clear the number.");
 const QString Payment::PeriodsRange =
     QStringLiteral("The number of periods to charge ahead must be from 1 to 12!");
 
@@ -55,7 +60,7 @@ int drawKeys(Database& db, const char* generator, int n)
     QSqlQuery q = db.select(QStringLiteral("SELECT Gen_ID(%1,%2) as id FROM RDB$DATABASE")
                                 .arg(QLatin1String(generator))
                                 .arg(n));
-    if (!q.next())
+    if (!nextRow(q))
         throw DbError(
             QStringLiteral("The key generator %1 returned no row.").arg(QLatin1String(generator)));
     return q.value(0).toInt();
@@ -71,7 +76,7 @@ std::optional<PaymentUnit> PaymentUnit::ofTenant(Database& db, int tid)
                       QStringLiteral("select APID, TID, AGREEID, BID, SUITE from apartments "
                                      "where tid = ? order by APID"),
                       {tid});
-    if (!q.next())
+    if (!nextRow(q))
         return std::nullopt;
     PaymentUnit u;
     u.apId = q.value(0).toInt();
@@ -148,7 +153,7 @@ QList<LateFee> Payment::lateFeesDue() const
                                      "FORDATE < ? order by CHID"),
                       {m_unit.apId, today});
     QList<LateFee> fees;
-    while (q.next()) {
+    while (nextRow(q)) {
         LateFee f;
         f.overdueChId = q.value(0).toInt();
         f.forDate = q.value(1).toDate();
@@ -157,6 +162,11 @@ QList<LateFee> Payment::lateFeesDue() const
         f.perDay = Money::fromVariant(q.value(4));
         f.days = int(f.forDate.daysTo(today));
         f.fee = f.flat + f.perDay * f.days;
+        if (!f.fee.fitsColumn())
+            throw MoneyError(
+                QStringLiteral("The late fee on charge %1 would be %2, more than a charge can be.")
+                    .arg(f.overdueChId)
+                    .arg(f.fee.format()));
         fees << f;
     }
     return fees;
@@ -200,7 +210,7 @@ QList<OpenCharge> Payment::openCharges() const
                                      "charges where TID = ? and AMT <> 0 order by CHID"),
                       {m_unit.tId});
     QList<OpenCharge> out;
-    while (q.next()) {
+    while (nextRow(q)) {
         OpenCharge c;
         c.chId = q.value(0).toInt();
         c.apId = q.value(1).toInt();
@@ -217,12 +227,13 @@ QList<OpenCharge> Payment::openCharges() const
 Payment::Totals Payment::totals() const
 {
     requireOpen();
-    QSqlQuery q = run(m_db,
-                      QStringLiteral("select sum(AMT), sum(APPLIED) from charges where TID = ? "
-                                     "and AMT <> 0"),
-                      {m_unit.tId});
+    QSqlQuery q = run(
+        m_db,
+        QStringLiteral("select %1, %2 from charges where TID = ? and AMT <> 0")
+            .arg(sqlExact(QStringLiteral("sum(AMT)")), sqlExact(QStringLiteral("sum(APPLIED)"))),
+        {m_unit.tId});
     Totals t;
-    if (q.next()) {
+    if (nextRow(q)) {
         t.due = Money::fromVariant(q.value(0));
         t.applied = Money::fromVariant(q.value(1));
     }
@@ -235,7 +246,7 @@ OpenCharge Payment::chargeOfTenant(int chId) const
                       QStringLiteral("select CHID, APID, FORDATE, TYPE, AMT, APPLIED, MEMO from "
                                      "charges where CHID = ? and TID = ? and AMT <> 0"),
                       {chId, m_unit.tId});
-    if (!q.next())
+    if (!nextRow(q))
         throw PaymentRefused(
             QStringLiteral("Charge %1 is not an open charge of this tenant.").arg(chId));
     OpenCharge c;
@@ -282,7 +293,7 @@ int Payment::chargeAhead(int periods, QStringList* skipped)
                           QStringLiteral("select * from recur where coalesce(COMPLETED, 0) = 0 "
                                          "and APID = ? order by RECID"),
                           {m_unit.apId});
-        while (q.next())
+        while (nextRow(q))
             rows << RecurRow::fromRecord(q.record());
     }
     Posting posting(m_db);
@@ -331,7 +342,7 @@ QString Payment::discrepancy() const
                                                                             : Discrepancy;
 }
 
-PaymentResult Payment::confirm(const ReceiptHook& receipt)
+PaymentResult Payment::confirm()
 {
     requireOpen();
     const Totals t = totals();
@@ -354,6 +365,19 @@ PaymentResult Payment::confirm(const ReceiptHook& receipt)
         m_db.commit();
         return r;
     }
+    // What the TRANS row keeps must make sense.
+    if (!DateText::isAccepted(date))
+        throw PaymentRefused(QStringLiteral("The date paid must be from %1 to %2.")
+                                 .arg(DateText::show(DateText::firstAccepted()),
+                                      DateText::show(DateText::lastAccepted())));
+    if (!checkNo.trimmed().isEmpty() && m_check.isZero())
+        throw PaymentRefused(NumberWithoutAmount.arg(QStringLiteral("check")));
+    if (!cardNo.trimmed().isEmpty() && m_card.isZero())
+        throw PaymentRefused(NumberWithoutAmount.arg(QStringLiteral("credit card")));
+    if (!r.dueTotal.fitsColumn())
+        throw PaymentRefused(
+            QStringLiteral("The tenant's charges add up to %1, more than a payment can record.")
+                .arg(r.dueTotal.format()));
 
     // A failure anywhere below leaves the screen's work as it was before OK.
     m_db.exec(QStringLiteral("SAVEPOINT PAYMENT_CONFIRM"));
@@ -365,8 +389,6 @@ PaymentResult Payment::confirm(const ReceiptHook& receipt)
                            "?, ?, ?, ?, ?, ?)"),
             {r.transId, r.tId, r.apId, r.date, r.cash.toSql(), r.check.toSql(), checkNo,
              r.card.toSql(), cardNo, r.payTotal.toSql(), r.dueTotal.toSql(), r.applied.toSql()});
-        if (receipt)
-            receipt(r);
 
         // Every charge of the tenant with an amount applied, whichever unit it belongs to.
         {
@@ -376,7 +398,7 @@ PaymentResult Payment::confirm(const ReceiptHook& receipt)
                                    "where AMT <> 0 and APPLIED <> 0 and TID = ? order "
                                    "by CHID"),
                     {r.tId});
-            while (q.next()) {
+            while (nextRow(q)) {
                 PaymentLine l;
                 l.chId = q.value(0).toInt();
                 l.forDate = q.value(1).toDate();
@@ -408,7 +430,7 @@ PaymentResult Payment::confirm(const ReceiptHook& receipt)
             if (known == categories.constEnd()) {
                 category.bindValue(0, l.type);
                 m_db.execPrepared(category);
-                const int catId = category.next() ? category.value(0).toInt() : 0;
+                const int catId = nextRow(category) ? category.value(0).toInt() : 0;
                 category.finish();
                 known = categories.insert(l.type, catId);
             }

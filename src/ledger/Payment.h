@@ -6,7 +6,6 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <functional>
 #include <optional>
 #include <stdexcept>
 
@@ -167,15 +166,14 @@ public:
     // amount applied, to the cent.
     QString discrepancy() const;
 
-    // Called with the payment's values after its TRANS row is stored and before its lines are
-    // (where the receipt is printed from). An exception from it undoes the confirmation.
-    using ReceiptHook = std::function<void(const PaymentResult&)>;
     // Stores the payment and commits: the TRANS row, then for each charge with an amount
     // applied, in key order, a cashbook income entry, a payment line and the charge's AMT
     // lowered. With nothing applied no payment is recorded and only the charges' changes are
-    // committed. Throws PaymentRefused (discrepancy) or DbError; both leave the transaction
-    // open as it was.
-    PaymentResult confirm(const ReceiptHook& receipt = {});
+    // committed. A receipt is printed afterwards from the stored TRANSID, so no printer or
+    // preview holds the rows while the transaction is open. Throws PaymentRefused (a
+    // discrepancy, a date outside DateText's accepted range, a check or card number without its
+    // amount) or DbError; both leave the transaction open as it was.
+    PaymentResult confirm();
     // Undoes everything and ends the transaction.
     void cancel();
 
@@ -191,6 +189,7 @@ public:
     static const QString Discrepancy; // received and applied differ
     static const QString InvalidAmount;
     static const QString PeriodsRange;
+    static const QString NumberWithoutAmount; // %1 "check" or "credit card"
 
 private:
     void requireOpen() const;

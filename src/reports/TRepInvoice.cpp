@@ -1,6 +1,7 @@
 #include "reports/TRepInvoice.h"
 
 #include "data/Database.h"
+#include "data/SqlText.h"
 #include "reports/Letterhead.h"
 #include "reports/ReportOutput.h"
 #include "reports/ReportText.h"
@@ -26,7 +27,7 @@ QPair<QString, QString> tenantOf(Database& db, int tid)
 {
     QSqlQuery q =
         run(db, QStringLiteral("select id, lastname, firstname from tenants where tid = ?"), {tid});
-    if (!q.next())
+    if (!nextRow(q))
         return {};
     return {q.value(0).toString(),
             q.value(1).toString() + QStringLiteral(", ") + q.value(2).toString()};
@@ -60,7 +61,7 @@ std::optional<InvoicePayment> InvoicePayment::load(Database& db, int transId)
                       QStringLiteral("select transid, tdate, apid, tid, duetotal, paytotal, cash, "
                                      "mycheck, ccard from trans where transid = ?"),
                       {transId});
-    if (!q.next())
+    if (!nextRow(q))
         return std::nullopt;
     InvoicePayment p;
     p.transId = q.value(0).toInt();
@@ -75,34 +76,21 @@ std::optional<InvoicePayment> InvoicePayment::load(Database& db, int transId)
     return p;
 }
 
-QList<InvoiceLine> TRepInvoice::chargesBeingPaid(Database& db, int tid)
-{
-    QSqlQuery q = run(db,
-                      QStringLiteral("select fordate, type, amt, applied from charges "
-                                     "where tid = ? and amt <> 0 and applied > 0"),
-                      {tid});
-    QList<InvoiceLine> lines;
-    while (q.next())
-        lines.append({q.value(0).toDate(), q.value(1).toString(), Money::fromVariant(q.value(2)),
-                      Money::fromVariant(q.value(3))});
-    return lines;
-}
-
 QList<InvoiceLine> TRepInvoice::storedLines(Database& db, int transId)
 {
     // Later payments on a charge lowered what it owes; a void puts its payment back and
     // removes its lines, so what the charge owes now plus the payments from this one on is
     // what it owed when this one was made. A charge deleted since counts as owing nothing.
-    QSqlQuery q =
-        run(db,
-            QStringLiteral("select p.fordate, p.type, p.amount, "
-                           "coalesce((select c.amt from charges c where c.chid = p.chid), 0) + "
-                           "(select sum(l.amount) from payments l "
-                           "where l.chid = p.chid and l.transid >= p.transid) "
-                           "from payments p where p.transid = ? order by p.payid"),
-            {transId});
+    QSqlQuery q = run(db,
+                      QStringLiteral("select p.fordate, p.type, p.amount, %1 "
+                                     "from payments p where p.transid = ? order by p.payid")
+                          .arg(sqlExact(QStringLiteral(
+                              "coalesce((select c.amt from charges c where c.chid = p.chid), 0) + "
+                              "(select sum(l.amount) from payments l "
+                              "where l.chid = p.chid and l.transid >= p.transid)"))),
+                      {transId});
     QList<InvoiceLine> lines;
-    while (q.next())
+    while (nextRow(q))
         lines.append({q.value(0).toDate(), q.value(1).toString(), Money::fromVariant(q.value(3)),
                       Money::fromVariant(q.value(2))});
     return lines;
@@ -132,7 +120,7 @@ TRepInvoice::TRepInvoice(Database& db, const QStringList& ownerInfo, const Invoi
                                         "on buildings.buildid = apartments.bid "
                                         "where apartments.apid = ?"),
                          {payment.apid});
-    if (unit.next()) {
+    if (nextRow(unit)) {
         building = unit.value(0).toString();
         suite = unit.value(1).toString();
     }
@@ -186,21 +174,18 @@ TRepInvoice::TRepInvoice(Database& db, const QStringList& ownerInfo, const Invoi
     addPageFooter();
 }
 
-void TRepInvoice::produce(AppState& state, const InvoicePayment& payment)
-{
-    try {
-        TRepInvoice invoice(state.db, state.OwnerInfo, payment,
-                            chargesBeingPaid(state.db, payment.tid));
-        if (state.settings.printprev)
-            ReportOutput::preview(invoice);
-        else
-            ReportOutput::print(invoice);
-    } catch (const DbError& e) {
-        Messages::error(e.message());
-    }
-}
+namespace {
 
-bool TRepInvoice::previewStored(AppState& state, int transId)
+enum class Shown
+{
+    BySetting,
+    Preview
+};
+
+// The receipt of stored payment TRANSID, through the report output. False, with the reason
+// shown (after FAILED, when given), when there is no such payment or it could not be laid out
+// or printed.
+bool produceStored(AppState& state, int transId, Shown shown, const QString& failed = QString())
 {
     try {
         const std::optional<InvoicePayment> payment = InvoicePayment::load(state.db, transId);
@@ -209,11 +194,32 @@ bool TRepInvoice::previewStored(AppState& state, int transId)
                 QStringLiteral("There is no payment with the invoice number %1.").arg(transId));
             return false;
         }
-        TRepInvoice invoice(state.db, state.OwnerInfo, *payment, storedLines(state.db, transId));
-        ReportOutput::preview(invoice);
+        TRepInvoice invoice(state.db, state.OwnerInfo, *payment,
+                            TRepInvoice::storedLines(state.db, transId));
+        if (shown == Shown::Preview || state.settings.printprev)
+            ReportOutput::preview(invoice);
+        else
+            ReportOutput::print(invoice);
         return true;
     } catch (const DbError& e) {
-        Messages::error(e.message());
-        return false;
+        Messages::error(failed + e.message());
+    } catch (const std::exception& e) {
+        Messages::error(failed + QString::fromLocal8Bit(e.what()));
     }
+    return false;
+}
+
+} // namespace
+
+bool TRepInvoice::printStored(AppState& state, int transId)
+{
+    return produceStored(
+        state, transId, Shown::BySetting,
+        QStringLiteral("Payment %1 is stored, but its receipt could not be printed:\n")
+            .arg(transId));
+}
+
+bool TRepInvoice::previewStored(AppState& state, int transId)
+{
+    return produceStored(state, transId, Shown::Preview);
 }

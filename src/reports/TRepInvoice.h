@@ -47,20 +47,18 @@ public:
     TRepInvoice(Database& db, const QStringList& ownerInfo, const InvoicePayment& payment,
                 const QList<InvoiceLine>& lines);
 
-    // The lines of a payment being recorded: the tenant's charges that it pays something on
-    // (AMT not 0, APPLIED above 0), in stored order, with AMT and APPLIED. Throws DbError.
-    static QList<InvoiceLine> chargesBeingPaid(Database& db, int tid);
     // The lines of a stored payment, from its PAYMENTS rows: the part paid, and the amount
     // that was owed on the charge before it (what it owes now plus this and later payments
     // on it). Throws DbError.
     static QList<InvoiceLine> storedLines(Database& db, int transId);
 
-    // The receipt of a payment being recorded, right after its TRANS row is stored and before
-    // its payment lines are (when receipts are printed): shown in the preview when the
-    // preview setting is on, else sent to the printer. A database error is shown with its
-    // own text.
-    static void produce(AppState& state, const InvoicePayment& payment);
+    // The receipt of a stored payment as the payment screen prints it once the payment is
+    // committed (when receipts are printed): shown in the preview when the preview setting is
+    // on, else sent to the printer. False, with the reason shown through the message seam,
+    // when it could not be produced (no such payment, a database error, the output failing);
+    // the payment itself is never touched.
+    static bool printStored(AppState& state, int transId);
     // The receipt of a stored payment, printed again in the preview. False, with the
-    // message shown, when the payment does not exist.
+    // message shown, when the payment does not exist or cannot be produced.
     static bool previewStored(AppState& state, int transId);
 };

@@ -176,7 +176,8 @@ private slots:
         {
             Payment p(db, unit10(db));
             QCOMPARE(p.openCharges().size(), owed.size());
-            p.checkNo = QStringLiteral("1007");
+            if (check)
+                p.checkNo = QStringLiteral("1007");
             try {
                 p.setReceived(Money::fromCents(cash), Money::fromCents(check),
                               Money::fromCents(card));
@@ -210,7 +211,7 @@ private slots:
         QCOMPARE(cents(tr.value(3)), cash);
         QCOMPARE(cents(tr.value(4)), check);
         QCOMPARE(cents(tr.value(5)), card);
-        QCOMPARE(tr.value(6).toString(), QStringLiteral("1007"));
+        QCOMPARE(tr.value(6).toString(), check ? QStringLiteral("1007") : QString());
         QCOMPARE(tr.value(7).toDate(), Today);
         QCOMPARE(tr.value(8).toInt(), 10);
         QCOMPARE(tr.value(9).toInt(), 1);
@@ -522,6 +523,65 @@ private slots:
         QCOMPARE(count(t.db(), QStringLiteral("select count(*) from charges where AMT = 0")), 2);
     }
 
+    // A payment date out of the accepted range, or a check or card number without its
+    // amount, is refused and the screen's work stays open; the range's ends are taken.
+    void refusedConfirmations_data()
+    {
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<QString>("checkNo");
+        QTest::addColumn<QString>("cardNo");
+        QTest::addColumn<bool>("byCheck");
+        QTest::addColumn<QString>("message"); // empty: stored
+        QTest::newRow("1900-01-01") << QDate(1900, 1, 1) << ""
+                                    << "" << false << "date paid";
+        QTest::newRow("9999-12-31") << QDate(9999, 12, 31) << ""
+                                    << "" << false << "date paid";
+        QTest::newRow("check number, cash paid")
+            << Today << "1001"
+            << "" << false << Payment::NumberWithoutAmount.arg("check");
+        QTest::newRow("card number, check paid")
+            << Today << ""
+            << "4111" << true << Payment::NumberWithoutAmount.arg("credit card");
+        QTest::newRow("1900-01-02") << QDate(1900, 1, 2) << ""
+                                    << "" << false << "";
+        QTest::newRow("2199-12-31, check number") << QDate(2199, 12, 31) << "1001"
+                                                  << "" << true << "";
+    }
+    void refusedConfirmations()
+    {
+        QFETCH(QDate, date);
+        QFETCH(QString, checkNo);
+        QFETCH(QString, cardNo);
+        QFETCH(bool, byCheck);
+        QFETCH(QString, message);
+        TestDb t;
+        Database& db = t.db();
+        addPortfolio(db);
+        const int a = addCharge(db, {.amt = 50000});
+        Payment p(db, unit10(db));
+        p.apply(a, Money::fromCents(50000));
+        if (byCheck)
+            p.setReceived({}, Money::fromCents(50000), {});
+        else
+            p.setReceived(Money::fromCents(50000), {}, {});
+        p.date = date;
+        p.checkNo = checkNo;
+        p.cardNo = cardNo;
+        if (message.isEmpty()) {
+            p.confirm();
+            QCOMPARE(db.scalar(QStringLiteral("select TDATE from trans")).toDate(), date);
+            return;
+        }
+        try {
+            p.confirm();
+            QFAIL("the payment was stored");
+        } catch (const PaymentRefused& e) {
+            QVERIFY2(e.message().contains(message), qPrintable(e.message()));
+        }
+        QVERIFY(p.isOpen());
+        QCOMPARE(count(db, QStringLiteral("select count(*) from trans")), 0);
+    }
+
     void readAmount_data()
     {
         QTest::addColumn<QString>("text");
@@ -580,6 +640,32 @@ private slots:
                           &out, &err),
                  1);
         QVERIFY2(err.contains(Payment::Discrepancy), qPrintable(err));
+        // A check number without a check amount is refused.
+        QCOMPARE(runAdmin({QStringLiteral("pay"), t.path(), QStringLiteral("--tenant"),
+                           QStringLiteral("1"), QStringLiteral("--cash"), QStringLiteral("10.00"),
+                           QStringLiteral("--check-no"), QStringLiteral("1001"),
+                           QStringLiteral("--apply"), QStringLiteral("%1=10.00").arg(a)},
+                          &out, &err),
+                 1);
+        QVERIFY2(err.contains(Payment::NumberWithoutAmount.arg(QStringLiteral("check"))),
+                 qPrintable(err));
+        // What the command line refuses before opening the file.
+        const QList<QStringList> malformed = {
+            {QStringLiteral("--date"), QStringLiteral("1900-01-01")},
+            {QStringLiteral("--date"), QStringLiteral("9999-12-31")},
+            {QStringLiteral("--cash"), QStringLiteral(" 10")},
+            {QStringLiteral("--cash"), QStringLiteral("+10")},
+            {QStringLiteral("--cash"), QStringLiteral("\u0661\u0660")},
+            {QStringLiteral("--tenant"), QStringLiteral("+1")},
+        };
+        for (const QStringList& option : malformed) {
+            QStringList args{QStringLiteral("pay"), t.path(), QStringLiteral("--apply"),
+                             QStringLiteral("%1=10.00").arg(a)};
+            if (option.first() != QLatin1String("--tenant"))
+                args << QStringLiteral("--tenant") << QStringLiteral("1");
+            QVERIFY2(runAdmin(args + option, &out, &err) == 2,
+                     qPrintable(option.join(QLatin1Char(' '))));
+        }
         t.reconnect();
         QCOMPARE(snapshot(t.db()), before);
         t.db().Disconnect();

@@ -270,6 +270,62 @@ private slots:
         QVERIFY(lines.filter(QStringLiteral("Invoice #:  | %1").arg(transId)).size() == 1);
     }
 
+    // The receipt is printed once the payment is committed, from the stored payment: another
+    // connection already sees it, and a printer that fails is reported while the payment stays.
+    void receiptAfterThePaymentIsStored()
+    {
+        ShellFixture f(false);
+        f.prepare(addPortfolio);
+        TMain& main = f.start();
+        f.messages.clear(); // the start-up's own warnings
+        f.state.settings.printprev = false;
+        // Lays the receipt out, looks at the file from another connection, then fails.
+        struct FailingPrinter : ReportRecorder
+        {
+            QString path;
+            int transSeen = -1;
+            int linesSeen = -1;
+            void show(Report& report, Mode mode) override
+            {
+                ReportRecorder::show(report, mode);
+                Database other(QStringLiteral("observer"));
+                if (other.Connect(path)) {
+                    transSeen = other.scalar(QStringLiteral("select count(*) from trans")).toInt();
+                    linesSeen =
+                        other.scalar(QStringLiteral("select count(*) from payments")).toInt();
+                }
+                throw std::runtime_error("the printer is out of paper");
+            }
+        } printer;
+        printer.path = f.databasePath();
+        f.messages.answers << Message::No;
+        f.dialogs.then(pickTenant(QStringLiteral("T1")));
+        f.dialogs.then([](QDialog* d) {
+            auto* form = qobject_cast<TChargeForm*>(d);
+            form->printReceiptsBox()->setChecked(true);
+            typePaying(form, 0, QStringLiteral("300"));
+            type(form, "cashEdit", QStringLiteral("300"));
+            click(form, "okButton");
+            QVERIFY(!form->isVisible());
+        });
+        main.command(QStringLiteral("collectRent"))->trigger();
+        QVERIFY(f.dialogs.done());
+        QCOMPARE(printer.shown.size(), 1);
+        QCOMPARE(printer.last().lines().filter(QStringLiteral("| Rent | 500.00 | 300.00")).size(),
+                 1);
+        QCOMPARE(printer.transSeen, 1);
+        QCOMPARE(printer.linesSeen, 1);
+        Database& db = f.state.db;
+        QVERIFY(!db.inTransaction());
+        const int transId = db.scalar(QStringLiteral("select TRANSID from trans")).toInt();
+        QCOMPARE(db.scalar(QStringLiteral("select count(*) from payments")).toInt(), 1);
+        QVERIFY(!f.messages.shown.isEmpty());
+        QCOMPARE(f.messages.texts().last(),
+                 QStringLiteral("Payment %1 is stored, but its receipt could not be printed:\n"
+                                "the printer is out of paper")
+                     .arg(transId));
+    }
+
     // Cancel after billing a late fee, adding a one-time charge, deleting a charge and
     // charging ahead keeps none of it.
     void cancelKeepsNothing()

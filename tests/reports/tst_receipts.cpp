@@ -35,7 +35,7 @@ void exec(Database& db, const char* sql)
 }
 
 // Tenant 501 (A1, Ann Smith) in unit 70 ("3B", Elm Court) under agreement 900, with open
-// charges of which a payment being recorded applies something to two.
+// charges of which a payment (12, below) applies something to two.
 void tenantWithCharges(Database& db)
 {
     for (int i = 0; i < OwnerInfo.size(); ++i) {
@@ -104,12 +104,13 @@ class TestReceipts : public QObject
 {
     Q_OBJECT
 private slots:
-    void invoiceOfAPaymentBeingRecorded()
+    void invoiceOfAPayment()
     {
         TestDb t;
         tenantWithCharges(t.db());
+        storedPayments(t.db());
         TRepInvoice invoice(t.db(), Letterhead::load(t.db()), payment12(),
-                            TRepInvoice::chargesBeingPaid(t.db(), 501));
+                            TRepInvoice::storedLines(t.db(), 12));
         auto pages = capture(invoice);
         QCOMPARE(pages->pageCount(), 1);
         // Two charges settled: each with what was owed under Amt and the part paid under Paid;
@@ -149,9 +150,9 @@ private slots:
     {
         TestDb t;
         tenantWithCharges(t.db());
+        storedPayments(t.db());
         exec(t.db(), "delete from tenants where tid = 501");
-        TRepInvoice invoice(t.db(), OwnerInfo, payment12(),
-                            TRepInvoice::chargesBeingPaid(t.db(), 501));
+        TRepInvoice invoice(t.db(), OwnerInfo, payment12(), TRepInvoice::storedLines(t.db(), 12));
         auto pages = capture(invoice);
         QVERIFY(pages->lines().contains(QStringLiteral("Tenant #:  | Invoice #:  | 12")));
         QVERIFY(pages->lines().contains(QStringLiteral("Name: | Date: | 3/5/08")));
@@ -191,18 +192,18 @@ private slots:
         QVERIFY(state.db.Connect(t.path()));
         state.OwnerInfo = OwnerInfo;
         ReportRecorder reports;
+        storedPayments(t.db());
         state.settings.printprev = true;
-        TRepInvoice::produce(state, payment12());
+        QVERIFY(TRepInvoice::printStored(state, 12));
         state.settings.printprev = false;
-        TRepInvoice::produce(state, payment12());
+        QVERIFY(TRepInvoice::printStored(state, 12));
         QCOMPARE(reports.shown.size(), 2);
         QCOMPARE(reports.shown.at(0).mode, ReportSink::Mode::Preview);
         QCOMPARE(reports.shown.at(1).mode, ReportSink::Mode::Print);
         QVERIFY(
             reports.last().lines().contains(QStringLiteral("3/1/08 | Parking | 75.00 | 34.50")));
 
-        // Printed again later from the stored payment: always in the preview.
-        storedPayments(t.db());
+        // Printed again later from the history: always in the preview.
         QVERIFY(TRepInvoice::previewStored(state, 13));
         QCOMPARE(reports.shown.size(), 3);
         QCOMPARE(reports.last().rightOf(QStringLiteral("Invoice #: ")), QStringLiteral("13"));
@@ -215,8 +216,8 @@ private slots:
     {
         TestDb t;
         tenantWithCharges(t.db());
-        TRepInvoice invoice(t.db(), OwnerInfo, payment12(),
-                            TRepInvoice::chargesBeingPaid(t.db(), 501));
+        storedPayments(t.db());
+        TRepInvoice invoice(t.db(), OwnerInfo, payment12(), TRepInvoice::storedLines(t.db(), 12));
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("invoice.pdf"));
         QString error;

@@ -36,26 +36,27 @@ int main(int argc, char** argv)
                  "insert into buildings (buildid, description) values (1, 'Lakeview Apartments')",
                  "insert into apartments (apid, bid, suite, tid, agreeid) values (1, 1, '101', 1, "
                  "-1)",
+                 // Payment 1027 stored: the charges lowered by what it paid on each.
                  "insert into charges (chid, tid, apid, type, fordate, amt, origamount, applied) "
-                 "values (1, 1, 1, 'Rent', '2008-03-01', 1150, 1150, 1150)",
+                 "values (1, 1, 1, 'Rent', '2008-03-01', 0, 1150, 0)",
                  "insert into charges (chid, tid, apid, type, fordate, amt, origamount, applied) "
-                 "values (2, 1, 1, 'Parking', '2008-03-01', 75, 75, 75)",
+                 "values (2, 1, 1, 'Parking', '2008-03-01', 0, 75, 0)",
                  "insert into charges (chid, tid, apid, type, fordate, amt, origamount, applied) "
-                 "values (3, 1, 1, 'Rent Late Fee', '2008-02-15', 45, 45, 20)",
+                 "values (3, 1, 1, 'Rent Late Fee', '2008-02-15', 25, 45, 0)",
+                 "insert into trans (transid, tid, apid, tdate, cash, mycheck, ccard, paytotal, "
+                 "duetotal, applied) values (1027, 1, 1, '2008-03-05', 200, 1045, 0, 1245, 1270, "
+                 "1245)",
+                 "insert into payments (payid, transid, chid, type, fordate, datepaid, amount) "
+                 "values (1, 1027, 1, 'Rent', '2008-03-01', '2008-03-05', 1150)",
+                 "insert into payments (payid, transid, chid, type, fordate, datepaid, amount) "
+                 "values (2, 1027, 2, 'Parking', '2008-03-01', '2008-03-05', 75)",
+                 "insert into payments (payid, transid, chid, type, fordate, datepaid, amount) "
+                 "values (3, 1027, 3, 'Rent Late Fee', '2008-02-15', '2008-03-05', 20)",
              })
             db.exec(QLatin1String(sql));
     });
     f.state.db.Connect(f.databasePath());
     f.state.OwnerInfo = Letterhead::load(f.state.db);
-    InvoicePayment payment;
-    payment.transId = 1027;
-    payment.date = QDate(2008, 3, 5);
-    payment.apid = 1;
-    payment.tid = 1;
-    payment.dueTotal = Money::fromCents(127000);
-    payment.payTotal = Money::fromCents(124500);
-    payment.cash = Money::fromCents(20000);
-    payment.check = Money::fromCents(104500);
     ReportPreviewSink sink;
     ReportOutput::install(&sink);
     // The preview runs modally; the picture is taken from inside it.
@@ -68,6 +69,6 @@ int main(int argc, char** argv)
         });
         d->exec();
     });
-    TRepInvoice::produce(f.state, payment);
+    TRepInvoice::previewStored(f.state, 1027);
     return 0;
 }

@@ -6,15 +6,6 @@
 
 void printPaymentReceipt(AppState& state, const PaymentResult& payment)
 {
-    InvoicePayment invoice;
-    invoice.transId = payment.transId;
-    invoice.date = payment.date;
-    invoice.apid = payment.apId;
-    invoice.tid = payment.tId;
-    invoice.dueTotal = payment.dueTotal;
-    invoice.payTotal = payment.payTotal;
-    invoice.cash = payment.cash;
-    invoice.check = payment.check;
-    invoice.creditCard = payment.card;
-    TRepInvoice::produce(state, invoice);
+    if (payment.transId > 0)
+        TRepInvoice::printStored(state, payment.transId);
 }

@@ -178,14 +178,14 @@ TChargeForm::TChargeForm(AppState& state, Payment& payment, QWidget* parent)
             QStringLiteral("select FIRSTNAME, ADDRESS, CITY, TEL from tenants where TID = ?"));
         t.addBindValue(payment.unit().tId);
         state.db.execPrepared(t);
-        if (t.next())
+        if (nextRow(t))
             for (int i = 0; i < 4; ++i)
                 shown.at(i)->setText(t.value(i).toString());
         QSqlQuery b =
             state.db.prepare(QStringLiteral("select DESCRIPTION from buildings where BUILDID = ?"));
         b.addBindValue(payment.unit().buildId);
         state.db.execPrepared(b);
-        if (b.next())
+        if (nextRow(b))
             shown.at(4)->setText(b.value(0).toString());
     } catch (const DbError& e) {
         Messages::error(e.message());
@@ -453,16 +453,14 @@ void TChargeForm::accept()
     m_payment.date = m_date->date();
     m_payment.checkNo = m_checkNo->text();
     m_payment.cardNo = m_cardNo->text();
+    PaymentResult stored;
     try {
         const QString discrepancy = m_payment.discrepancy();
         if (!discrepancy.isEmpty()) {
             Messages::warning(discrepancy);
             return;
         }
-        Payment::ReceiptHook receipt;
-        if (m_printReceipts->isChecked())
-            receipt = [this](const PaymentResult& r) { printPaymentReceipt(m_state, r); };
-        m_payment.confirm(receipt);
+        stored = m_payment.confirm();
     } catch (const PaymentRefused& e) {
         Messages::warning(e.message());
         return;
@@ -474,6 +472,10 @@ void TChargeForm::accept()
         QDialog::reject();
         return;
     }
+    // Committed: the receipt is printed from the stored payment, so no preview holds its rows
+    // locked, and a printing failure (reported) cannot undo it.
+    if (m_printReceipts->isChecked())
+        printPaymentReceipt(m_state, stored);
     QDialog::accept();
 }
 
