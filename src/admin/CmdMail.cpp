@@ -47,24 +47,21 @@ int cmdMail(const QStringList& args, QTextStream& out, QTextStream& err)
             << usage;
         return 2;
     }
-    bool ok = false;
-    const QString daysText = parsed->options.value(QStringLiteral("--days"));
-    const int days = daysText.toInt(&ok);
-    if (!ok || days < MailRules::MinDays || days > MailRules::MaxDays) {
-        err << "keystead-admin: --days needs a whole number from " << MailRules::MinDays << " to "
-            << MailRules::MaxDays << ", not \"" << daysText << "\"\n"
-            << usage;
+    const auto days =
+        wholeNumberOption(QStringLiteral("--days"), parsed->options.value(QStringLiteral("--days")),
+                          MailRules::MinDays, MailRules::MaxDays, err);
+    if (!days) {
+        err << usage;
         return 2;
     }
     if (parsed->options.contains(QStringLiteral("--today"))) {
-        const QString text = parsed->options.value(QStringLiteral("--today"));
-        const QDate today = QDate::fromString(text, Qt::ISODate);
-        if (!today.isValid()) {
-            err << "keystead-admin: --today needs a date as YYYY-MM-DD, not \"" << text << "\"\n"
-                << usage;
+        const std::optional<QDate> today = dateOption(
+            QStringLiteral("--today"), parsed->options.value(QStringLiteral("--today")), err);
+        if (!today) {
+            err << usage;
             return 2;
         }
-        Clock::setFixed(today);
+        Clock::setFixed(*today);
     }
     const bool dryRun = parsed->flags.contains(QStringLiteral("--dry-run"));
 
@@ -74,7 +71,7 @@ int cmdMail(const QStringList& args, QTextStream& out, QTextStream& err)
     MailRules::Selection selection;
     MailSettings settings;
     try {
-        selection = MailRules::select(db, kind, days);
+        selection = MailRules::select(db, kind, int(*days));
         if (!dryRun)
             settings = MailSettings::load(db);
     } catch (const DbError& e) {
@@ -108,7 +105,7 @@ int cmdMail(const QStringList& args, QTextStream& out, QTextStream& err)
         return 1;
     }
 
-    MailBatch batch(db, settings, kind, days);
+    MailBatch batch(db, settings, kind, int(*days));
     const MailBatchReport report = batch.send(selection.recipients, [&](int, const MailOutcome& o) {
         switch (o.status) {
         case MailOutcome::Sent:
@@ -168,15 +165,17 @@ int cmdMailSettings(const QStringList& args, QTextStream& out, QTextStream& err)
         if (o.contains(server))
             s.server = o.value(server);
         if (o.contains(port)) {
-            bool ok = false;
-            s.port = o.value(port).toInt(&ok);
-            if (!ok || s.port < 0 || s.port > 65535) {
+            QString why;
+            QTextStream quiet(&why);
+            const auto n = wholeNumberOption(port, o.value(port), 0, 65535, quiet);
+            if (!n) {
                 err << "keystead-admin: --port needs a number from 0 (the usual one) to 65535, "
                        "not \""
                     << o.value(port) << "\"\n"
                     << usage;
                 return 2;
             }
+            s.port = int(*n);
         }
         if (o.contains(security)) {
             const QString name = o.value(security);

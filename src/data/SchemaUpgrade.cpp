@@ -390,7 +390,7 @@ void Upgrade::mailSettings()
     {
         QSqlQuery q =
             m_db.select(QStringLiteral("select distinct PASSWORD from MISC where PASSWORD <> ''"));
-        while (q.next()) {
+        while (nextRow(q)) {
             const QString plain = q.value(0).toString();
             const QString enciphered = Encipher(plain);
             longest = std::max(longest, int(enciphered.size()));

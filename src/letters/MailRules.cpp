@@ -59,7 +59,7 @@ MailTemplate MailTemplate::load(Database& db, int kind)
     const QString sql =
         QStringLiteral("select SUBJECT, INTRODUCTION, SIGNOFF from MAIL where ID = ?");
     QSqlQuery q = run(db, sql, {kind});
-    if (!q.next()) {
+    if (!nextRow(q)) {
         checkRead(q);
         const QString statement = defaultRowStatement(kind);
         if (statement.isEmpty())
@@ -70,7 +70,7 @@ MailTemplate MailTemplate::load(Database& db, int kind)
             t.commit();
         }
         q = run(db, sql, {kind});
-        if (!q.next()) {
+        if (!nextRow(q)) {
             checkRead(q);
             throw DbError(
                 QStringLiteral("The e-mail texts of kind %1 could not be stored.").arg(kind));
@@ -117,7 +117,7 @@ Selection select(Database& db, int kind, int days)
         throw DbError(QStringLiteral("No tenants are selected for e-mail of kind %1.").arg(kind));
     }
     Selection s;
-    while (q.next()) {
+    while (nextRow(q)) {
         ++s.matched;
         const QString address = q.value(4).toString();
         if (address.trimmed().isEmpty())
@@ -169,7 +169,7 @@ std::optional<QString> composeBody(Database& db, const MailTemplate& mail, int t
                                          "and AMT > 0 and FORDATE < ? order by FORDATE, CHID"),
                           {tid, today});
         QString lines;
-        while (q.next())
+        while (nextRow(q))
             lines += q.value(0).toString().toUpper() + QStringLiteral("     (") +
                      DateText::show(q.value(1).toDate(), locale) + QStringLiteral("     ") +
                      Money::fromVariant(q.value(2)).format() + QStringLiteral(")\n");
@@ -183,7 +183,7 @@ std::optional<QString> composeBody(Database& db, const MailTemplate& mail, int t
                           QStringLiteral("select first 1 g.LEASEEND ") + EndingLeases +
                               QStringLiteral("and a.TID = ? order by g.LEASEEND, a.APID"),
                           {today, today.addDays(days), tid});
-        if (!q.next()) {
+        if (!nextRow(q)) {
             checkRead(q);
             return std::nullopt;
         }

@@ -30,7 +30,7 @@ MailSettings MailSettings::load(Database& db)
     MailSettings s;
     QSqlQuery q = db.select(QStringLiteral("select first 1 FROMADDRESS, FROMNAME, SERVER, PORT, "
                                            "USERNAME, PASSWORD, SECURITY from MISC"));
-    if (!q.next()) {
+    if (!nextRow(q)) {
         if (q.lastError().isValid())
             throw DbError(q.lastError().text());
         return s;
@@ -54,7 +54,8 @@ void MailSettings::save(Database& db) const
         fromAddress.trimmed(), fromName.trimmed(), server.trimmed(), port, username,
         Encipher(password),    int(security)};
     Transaction t(db);
-    const bool exists = db.select(QStringLiteral("select first 1 1 from MISC")).next();
+    QSqlQuery row = db.select(QStringLiteral("select first 1 1 from MISC"));
+    const bool exists = nextRow(row);
     QSqlQuery q = db.prepare(
         exists ? QStringLiteral("update MISC set FROMADDRESS = ?, FROMNAME = ?, SERVER = ?, "
                                 "PORT = ?, USERNAME = ?, PASSWORD = ?, SECURITY = ?")
