@@ -88,11 +88,11 @@ private slots:
     {
         ShellFixture f(false);
         TMain& main = f.start();
-        for (const char* key : {"backup", "options", "customEmailSend", "rptPayments", "help"})
+        for (const char* key : {"customEmailSend", "rptPayments"})
             QVERIFY2(!main.command(key)->isEnabled(), key);
-        for (const char* key :
-             {"users", "frequencies", "logOff", "close", "restore", "closeAll", "collectRent",
-              "categories", "creditCards", "cashbook", "recordExpense", "recordIncome"})
+        for (const char* key : {"users", "frequencies", "logOff", "close", "backup", "restore",
+                                "options", "help", "about", "closeAll", "collectRent", "categories",
+                                "creditCards", "cashbook", "recordExpense", "recordIncome"})
             QVERIFY2(main.command(key)->isEnabled(), key);
         QToolButton* users = main.commandBar()->buttons(2).at(0);
         QCOMPARE(users->text(), QStringLiteral("Users"));

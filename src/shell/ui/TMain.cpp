@@ -7,6 +7,7 @@
 #include "ledger/Posting.h"
 #include "ledger/ui/LedgerCommands.h"
 #include "ledger/ui/TFreqForm.h"
+#include "letters/ui/MailOptionsPage.h"
 #include "office/Reminders.h"
 #include "office/ui/OfficeCommands.h"
 #include "records/ui/RecordCommands.h"
@@ -21,6 +22,7 @@
 #include "shell/ui/Dialogs.h"
 #include "shell/ui/Header.h"
 #include "shell/ui/Icons.h"
+#include "shell/ui/ShellCommands.h"
 #include "shell/ui/Splash.h"
 #include "shell/ui/TFormPass.h"
 #include "shell/ui/TFormWorkers.h"
@@ -315,13 +317,11 @@ void TMain::guarded(const QString& key, const QString& flag, const QString& refu
 
 void TMain::connectCommands()
 {
-    enable(QStringLiteral("restore"), [] {}); // the command has no action
     enable(QStringLiteral("logOff"), [this] { logOff(); });
     enable(QStringLiteral("close"), [this] { close(); });
     guarded(QStringLiteral("users"), QStringLiteral("MODUSERS"),
             QStringLiteral("You do not have rights to access users!"), [this] { openUsers(); });
     enable(QStringLiteral("frequencies"), [this] { openFrequencies(); });
-    enable(QStringLiteral("about"), [this] { about(); });
 
     enable(QStringLiteral("tile"), [this] { tileVertically(); });
     enable(QStringLiteral("cascade"), [this] { m_mdi->cascadeSubWindows(); });
@@ -336,6 +336,9 @@ void TMain::connectCommands()
             w->showMinimized();
     });
     enable(QStringLiteral("closeChild"), [this] { m_mdi->closeActiveSubWindow(); });
+
+    connectShellCommands(*this);
+    addMailOptionsPage();
 
     // The record screens wire their own commands.
     connectRecordCommands(*this);
@@ -582,13 +585,4 @@ void TMain::openFrequencies()
 {
     TFreqForm list(m_state, this);
     Dialogs::exec(&list);
-}
-
-void TMain::about()
-{
-    Message m;
-    m.caption = QStringLiteral("About Marbleway Keystead");
-    m.icon = Message::Information;
-    m.text = QStringLiteral("Keystead 2008\nMarbleway ");
-    Messages::show(m);
 }

@@ -91,7 +91,6 @@ private:
     void logOff();
     void openUsers();
     void openFrequencies();
-    void about();
 
     AppState& m_state;
     Header* m_header;
