@@ -94,6 +94,9 @@ TFormOptions::TFormOptions(AppState& state, QWidget* parent) : QDialog(parent), 
     }
     // It opens on its third tab.
     m_tabs->setCurrentIndex(std::min(2, m_tabs->count() - 1));
+    // The caret in the first field of the page it opens on.
+    if (auto* first = m_tabs->currentWidget()->findChild<QLineEdit*>())
+        first->setFocus();
 
     auto* buttons = okCancelButtons(this, QStringLiteral("OK"), QStringLiteral("Cancel"));
     auto* layout = new QVBoxLayout(this);

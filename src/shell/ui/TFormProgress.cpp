@@ -28,6 +28,7 @@ TFormProgress::TFormProgress(const QString& caption, QWidget* parent) : QDialog(
     connect(m_cancel, &QPushButton::clicked, this, &TFormProgress::reject);
 
     auto* line = new QHBoxLayout;
+    line->setSpacing(0);
     line->addStretch();
     line->addWidget(m_number);
     line->addWidget(new QLabel(QStringLiteral("% completed")));
