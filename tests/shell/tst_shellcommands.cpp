@@ -196,16 +196,21 @@ private slots:
         Dialogs::queueFileName(target);
         ProgressWatch watch;
         bool startedAtZero = false;
+        QString lastNumber;
+        bool visibleAtTheEnd = true;
         watch.step = [&](TFormProgress* w) {
             if (watch.percents.size() == 1)
                 startedAtZero = w->percent() == 0 && w->numberText() == QStringLiteral("0");
+            lastNumber = w->numberText();
+            visibleAtTheEnd = w->isVisible();
         };
         main.command("backup")->trigger();
         QVERIFY(f.messages.shown.isEmpty());
         QCOMPARE(watch.captions, QStringList{QStringLiteral("Backing up")});
         QVERIFY(startedAtZero);
         QCOMPARE(watch.percents.last(), 100);
-        QVERIFY(!main.findChild<TFormProgress*>()); // closed
+        QCOMPARE(lastNumber, QStringLiteral("100"));
+        QVERIFY(!visibleAtTheEnd); // it closes by itself at 100
         QCOMPARE(filesIn(out.path()), QStringList{QStringLiteral("monday.bck")});
     }
 
