@@ -1,6 +1,7 @@
 #include "data/Cipher.h"
 #include "data/Clock.h"
 #include "data/Dataset.h"
+#include "data/DateText.h"
 #include "shell/Backup.h"
 #include "shell/SharedTables.h"
 #include "shell/Version.h"
@@ -14,7 +15,6 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
-#include <QLocale>
 #include <QMdiArea>
 #include <QTabWidget>
 #include <QTest>
@@ -173,6 +173,25 @@ private slots:
         QVERIFY(f.dialogs.seen.size() == 2);
     }
 
+    // Switched on with nobody logged in, user control asks for a login there and then.
+    void userControlSwitchedOnAsksForALogin()
+    {
+        ShellFixture f(false);
+        f.prepare([](Database& db) { addUser(db, QStringLiteral("sam"), false); });
+        TMain& main = f.start();
+        f.dialogs.then([](QDialog* d) {
+            child<QCheckBox>(d, "userControlCheck")->setChecked(true);
+            click(d, "okButton");
+        });
+        f.dialogs.then(loginAs(QStringLiteral("sam"), QStringLiteral("pw")));
+        main.command("options")->trigger();
+        QVERIFY(f.dialogs.done());
+        QCOMPARE(f.state.CurrentUserWID, 7);
+        main.command("options")->trigger(); // sam has not the right
+        QCOMPARE(f.messages.texts(),
+                 QStringList{QStringLiteral("You do not have rights to access options!")});
+    }
+
     void optionsAndRestoreNeedTheOptionsRight()
     {
         ShellFixture f;
@@ -299,8 +318,7 @@ private slots:
         QCOMPARE(owners(f.state.db), 2);
         QVERIFY(main.openChildWindow(QStringLiteral("owners")));
         const QString question = f.messages.texts().value(0);
-        QVERIFY2(question.contains(QLocale().toString(QDate(2026, 12, 11), QLocale::ShortFormat)),
-                 qPrintable(question));
+        QVERIFY2(question.contains(DateText::show(QDate(2026, 12, 11))), qPrintable(question));
 
         f.messages.clear();
         Dialogs::queueFileName(archive);

@@ -1,5 +1,6 @@
 #include "shell/ui/ShellCommands.h"
 
+#include "data/DateText.h"
 #include "shell/AppState.h"
 #include "shell/Backup.h"
 #include "shell/Messages.h"
@@ -22,9 +23,8 @@ const QString BackupFilter = QStringLiteral("back up file(*.bck)");
 QString takenAt(const BackupInfo& info)
 {
     const QDateTime when = info.created.toLocalTime();
-    const QLocale locale;
-    return locale.toString(when.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
-           locale.toString(when.time(), QLocale::ShortFormat);
+    return DateText::show(when.date()) + QLatin1Char(' ') +
+           QLocale().toString(when.time(), QLocale::ShortFormat);
 }
 
 } // namespace
@@ -44,8 +44,14 @@ void options(TMain& main)
         Messages::information(NoOptionsRight);
         return;
     }
-    TFormOptions dialog(main.state(), &main);
-    Dialogs::exec(&dialog);
+    AppState& state = main.state();
+    TFormOptions dialog(state, &main);
+    if (Dialogs::exec(&dialog) != QDialog::Accepted)
+        return;
+    // User control just switched on: with nobody logged in every command, these options
+    // included, would be refused until the next start.
+    if (state.settings.PasswordChecking && state.CurrentUserWID == 0)
+        main.Login();
 }
 
 void backup(TMain& main)
