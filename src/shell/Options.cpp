@@ -57,10 +57,8 @@ void writeSetup(Database& db, int chargeAheadDays, const QStringList& ownerInfo)
     QList<int> orders;
     {
         QSqlQuery q = db.select(QStringLiteral("select SETUPORDER from SETUP order by SETUPORDER"));
-        while (q.next())
+        while (nextRow(q))
             orders << q.value(0).toInt();
-        if (q.lastError().isValid())
-            throw DbError(q.lastError().text());
     }
     Transaction work(db);
     QSqlQuery update = db.prepare(QStringLiteral("update SETUP set STR = ? where SETUPORDER = ?"));
