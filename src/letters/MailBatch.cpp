@@ -46,22 +46,29 @@ MailBatch::MailBatch(Database& db, const MailSettings& settings, int kind, int d
 MailBatchReport MailBatch::send(const QList<MailRules::Recipient>& recipients,
                                 const Progress& progress)
 {
-    MailBatchReport report;
-    for (const MailRules::Recipient& r : recipients)
-        report.outcomes << MailOutcome{r, MailOutcome::NotSent, QString()};
+    prepare(recipients);
+    return deliver(progress);
+}
+
+void MailBatch::prepare(const QList<MailRules::Recipient>& recipients)
+{
+    m_prepared = MailBatchReport();
+    m_messages.clear();
+    for (const MailRules::Recipient& r : recipients) {
+        m_prepared.outcomes << MailOutcome{r, MailOutcome::NotSent, QString()};
+        m_messages << std::nullopt;
+    }
     if (recipients.isEmpty())
-        return report;
+        return;
     const QString problem = m_settings.sendingProblem();
     if (!problem.isEmpty()) {
-        report.stopReason = problem;
-        return report;
+        m_prepared.stopReason = problem;
+        return;
     }
-
     try {
         const MailRules::MailTemplate mail = MailRules::MailTemplate::load(m_db, m_kind);
-        SmtpClient client(m_server);
         for (qsizetype i = 0; i < recipients.size(); ++i) {
-            MailOutcome& o = report.outcomes[i];
+            MailOutcome& o = m_prepared.outcomes[i];
             const std::optional<QString> body =
                 MailRules::composeBody(m_db, mail, o.recipient.tid, m_days, m_locale);
             if (!body) {
@@ -70,26 +77,51 @@ MailBatchReport MailBatch::send(const QList<MailRules::Recipient>& recipients,
                               ? QStringLiteral("nothing is owed any more.")
                               : QStringLiteral("no lease of the tenant ends in the days given.");
             } else {
-                const SmtpResult r =
-                    client.send(MailRules::message(m_settings, mail, o.recipient, *body));
-                o.status = r.ok() ? MailOutcome::Sent : MailOutcome::Failed;
-                o.error = r.error;
-                if (r.status == SmtpResult::ServerFailed) {
-                    // Every other message would fail the same way, each after a time-out.
-                    o.status = MailOutcome::NotSent;
-                    report.stopReason = r.error;
-                    if (progress)
-                        progress(int(i + 1), o);
-                    break;
-                }
-            }
-            if (progress && !progress(int(i + 1), o)) {
-                report.cancelled = i + 1 < recipients.size();
-                break;
+                m_messages[i] = MailRules::message(m_settings, mail, o.recipient, *body);
             }
         }
     } catch (const DbError& e) {
-        report.stopReason = QStringLiteral("Sending stopped on a database error: ") + e.message();
+        // Nothing goes out when not every message could be composed.
+        for (qsizetype i = 0; i < recipients.size(); ++i) {
+            m_prepared.outcomes[i] = MailOutcome{recipients[i], MailOutcome::NotSent, QString()};
+            m_messages[i].reset();
+        }
+        m_prepared.stopReason =
+            QStringLiteral("Sending stopped on a database error: ") + e.message();
+    }
+}
+
+MailBatchReport MailBatch::deliver(const Progress& progress)
+{
+    MailBatchReport report = m_prepared;
+    if (!report.stopReason.isEmpty() || report.outcomes.isEmpty())
+        return report;
+    const auto stopped = [this] { return m_server.stopRequested && m_server.stopRequested(); };
+    SmtpClient client(m_server);
+    for (qsizetype i = 0; i < report.outcomes.size(); ++i) {
+        MailOutcome& o = report.outcomes[i];
+        if (m_messages[i]) {
+            const SmtpResult r = client.send(*m_messages[i]);
+            o.status = r.ok() ? MailOutcome::Sent : MailOutcome::Failed;
+            o.error = r.error;
+            if (r.status == SmtpResult::ServerFailed) {
+                // Every other message would fail the same way, each after a time-out.
+                o.status = MailOutcome::NotSent;
+                if (stopped()) {
+                    o.error.clear();
+                    report.cancelled = true;
+                } else {
+                    report.stopReason = r.error;
+                }
+                if (progress)
+                    progress(int(i + 1), o);
+                break;
+            }
+        }
+        if ((progress && !progress(int(i + 1), o)) || stopped()) {
+            report.cancelled = i + 1 < report.outcomes.size();
+            break;
+        }
     }
     return report;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "letters/MailMessage.h"
 #include "letters/MailRules.h"
 #include "letters/MailSettings.h"
 #include "letters/SmtpClient.h"
@@ -8,6 +9,7 @@
 #include <QLocale>
 #include <QString>
 #include <functional>
+#include <optional>
 
 class Database;
 
@@ -62,9 +64,16 @@ public:
     // there (Cancel).
     using Progress = std::function<bool(int position, const MailOutcome& outcome)>;
 
-    // No recipient sends nothing and does not connect.
+    // No recipient sends nothing and does not connect. prepare() and deliver() in one.
     MailBatchReport send(const QList<MailRules::Recipient>& recipients,
                          const Progress& progress = {});
+
+    // The two halves of send(), so that a window can keep the database on its own thread
+    // and send from another: prepare() reads the template and composes every message (the
+    // database); deliver() sends them and touches no database. A stop asked for through
+    // server().stopRequested counts as Cancel.
+    void prepare(const QList<MailRules::Recipient>& recipients);
+    MailBatchReport deliver(const Progress& progress = {});
 
 private:
     Database& m_db;
@@ -73,4 +82,8 @@ private:
     int m_days;
     SmtpServer m_server;
     QLocale m_locale;
+    // Set by prepare(): the outcomes so far and each recipient's message (none for those
+    // with nothing to tell).
+    MailBatchReport m_prepared;
+    QList<std::optional<MailMessage>> m_messages;
 };

@@ -113,6 +113,8 @@ Selection select(Database& db, int kind, int days)
                 TenantColumns + QStringLiteral("where exists (select 1 ") + EndingLeases +
                     QStringLiteral("and a.TID = t.TID) order by t.TID"),
                 {today, today.addDays(days)});
+    } else if (kind == Custom) {
+        q = run(db, TenantColumns + QStringLiteral("order by t.TID"), {});
     } else {
         throw DbError(QStringLiteral("No tenants are selected for e-mail of kind %1.").arg(kind));
     }

@@ -65,6 +65,7 @@ struct Selection
 // Expiring leases: tenants living in a unit whose agreement ends within DAYS days, that is
 // from today to today + DAYS, both included; leases that have already ended are not
 // selected. The message states the end date by the same comparison.
+// Custom: every tenant (DAYS is not used); the user picks by hand.
 // Throws DbError.
 Selection select(Database& db, int kind, int days);
 

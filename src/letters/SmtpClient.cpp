@@ -53,6 +53,7 @@ struct SmtpClient::Private
     QString serverSaid() const { return QString::fromUtf8(lastReply).trimmed(); }
 
     static size_t read(char* buffer, size_t size, size_t count, void* self);
+    static int progress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
     static int debug(CURL*, curl_infotype type, char* data, size_t size, void* self);
     SmtpResult classify(CURLcode code, const MailMessage& message) const;
 };
@@ -64,6 +65,12 @@ size_t SmtpClient::Private::read(char* buffer, size_t size, size_t count, void* 
     std::memcpy(buffer, d->upload.constData() + d->uploaded, n);
     d->uploaded += qsizetype(n);
     return n;
+}
+
+int SmtpClient::Private::progress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    const auto* d = static_cast<const Private*>(self);
+    return d->server.stopRequested && d->server.stopRequested() ? 1 : 0;
 }
 
 int SmtpClient::Private::debug(CURL*, curl_infotype type, char* data, size_t size, void* self)
@@ -93,6 +100,8 @@ SmtpResult SmtpClient::Private::classify(CURLcode code, const MailMessage& messa
     switch (code) {
     case CURLE_OK:
         return SmtpResult{};
+    case CURLE_ABORTED_BY_CALLBACK:
+        return failed(SmtpResult::ServerFailed, QStringLiteral("Sending was stopped."));
     case CURLE_COULDNT_RESOLVE_HOST:
         return failed(
             SmtpResult::ServerFailed,
@@ -195,6 +204,11 @@ SmtpClient::SmtpClient(const SmtpServer& server) : d(std::make_unique<Private>()
     curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, &Private::debug);
     curl_easy_setopt(c, CURLOPT_DEBUGDATA, d.get());
     curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
+    if (server.stopRequested) {
+        curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &Private::progress);
+        curl_easy_setopt(c, CURLOPT_XFERINFODATA, d.get());
+        curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    }
 }
 
 SmtpClient::~SmtpClient()

@@ -3,6 +3,7 @@
 #include "letters/MailSettings.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 struct MailMessage;
@@ -22,6 +23,9 @@ struct SmtpServer
     int totalTimeoutMs = 60000;
     // Certificates to trust instead of the system's (a private server's own certificate).
     QString caFile;
+    // Asked while a message is under way (from the sending thread, about once a second at
+    // least); true breaks it off at once, and it fails as ServerFailed.
+    std::function<bool()> stopRequested;
 
     static SmtpServer from(const MailSettings& settings);
 };

@@ -113,6 +113,8 @@ void TestMailRules::recipients_data()
     QTest::newRow("leases, 29 days") << 2 << 29 << 1 << "Zoë O'Hara";
     QTest::newRow("leases, 30 days: the last day counts") << 2 << 30 << 2 << "Ann Lee, Zoë O'Hara";
     QTest::newRow("leases, 365 days") << 2 << 365 << 3 << "Ann Lee, Zoë O'Hara";
+    // Chosen by hand from every tenant with an address.
+    QTest::newRow("custom") << 3 << 1 << 4 << "Ann Lee, Zoë O'Hara";
 }
 
 void TestMailRules::recipients()

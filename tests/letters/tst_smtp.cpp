@@ -287,6 +287,20 @@ void TestSmtp::silentServer()
                  QStringLiteral("The mail server 127.0.0.1 (port %1) did not answer in time")
                      .arg(server.port())),
              qPrintable(report.stopReason));
+
+    // Asked to stop, it breaks off at once instead of waiting for the time-out, and the
+    // batch counts as cancelled.
+    MailBatch stopped(t.db(), settingsFor(server), Custom, 1);
+    stopped.server().totalTimeoutMs = 60000;
+    stopped.server().stopRequested = [] { return true; };
+    const MailBatchReport cancelled = stopped.send({person(1, QStringLiteral("Ann"), AnnAddress),
+                                                    person(2, QStringLiteral("Zoë"), ZoeAddress)});
+    QVERIFY(cancelled.cancelled);
+    QCOMPARE(cancelled.stopReason, QString());
+    QCOMPARE(cancelled.count(MailOutcome::NotSent), 2);
+    SmtpServer s = serverFor(server);
+    s.stopRequested = [] { return true; };
+    QCOMPARE(SmtpClient(s).send(note(AnnAddress)).error, QStringLiteral("Sending was stopped."));
 }
 
 void TestSmtp::authentication()
