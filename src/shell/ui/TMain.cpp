@@ -7,6 +7,7 @@
 #include "ledger/Posting.h"
 #include "ledger/ui/LedgerCommands.h"
 #include "ledger/ui/TFreqForm.h"
+#include "letters/ui/MailCommands.h"
 #include "letters/ui/MailOptionsPage.h"
 #include "office/Reminders.h"
 #include "office/ui/OfficeCommands.h"
@@ -339,6 +340,7 @@ void TMain::connectCommands()
 
     connectShellCommands(*this);
     addMailOptionsPage();
+    connectMailCommands(*this);
 
     // The record screens wire their own commands.
     connectRecordCommands(*this);
