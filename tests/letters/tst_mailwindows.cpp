@@ -139,7 +139,8 @@ private slots:
         QTest::addColumn<QString>("sample");
         QTest::newRow("late rent") << 1 << "lateRentEmailConfigure"
                                    << "Configure Rent and Charges Reminder Email"
-                                   << "Rent   6-04-2007       600.00\n";
+                                   << "Type      Due     Amt\n--------------------------\nRent   "
+                                      "6-04-2007       600.00\nRent    7-04-2007       600.00\n";
         QTest::newRow("expiring, row missing") << 2 << "expiringEmailConfigure"
                                                << "Configure Expiring Lease reminder email"
                                                << "Lease Expires on: 7-18-2007";
@@ -156,6 +157,7 @@ private slots:
         ShellFixture f(false);
         f.prepare([](Database& db) { db.exec(QStringLiteral("delete from MAIL where ID = 2")); });
         TMain& main = f.start();
+        f.messages.clear(); // the start-up's warning of late charges
         const auto row = [&] {
             QSqlQuery q = f.state.db.select(
                 QStringLiteral("select SUBJECT, SIGNOFF from MAIL where ID = %1").arg(kind));
@@ -179,8 +181,7 @@ private slots:
 
         f.dialogs.then([&](QDialog* d) {
             auto* dialog = qobject_cast<TConfMail*>(d);
-            child<QLineEdit>(d, "subjectEdit")->clear();
-            QTest::keyClicks(child<QLineEdit>(d, "subjectEdit"), QStringLiteral("Miete für März"));
+            type(d, "subjectEdit", QStringLiteral("Miete für März"));
             child<QPlainTextEdit>(d, "introductionEdit")
                 ->setPlainText(QStringLiteral("Dear O'Hara,"));
             child<QPlainTextEdit>(d, "signoffEdit")->setPlainText(QStringLiteral("Régie Dupont"));
@@ -207,6 +208,7 @@ private slots:
             useServer(db, server.port());
         });
         TMain& main = f.start();
+        f.messages.clear(); // the start-up's warning of late charges
 
         QStringList offered, tickedAfter;
         f.dialogs.then(days(1));
@@ -265,6 +267,7 @@ private slots:
             db.exec(QStringLiteral("update MAIL set SUBJECT = '' where ID = 1"));
         });
         TMain& main = f.start();
+        f.messages.clear(); // the start-up's warning of late charges
         ProgressWatch watch;
         f.dialogs.then(days(1));
         f.dialogs.then([&](QDialog* d) {
@@ -307,6 +310,7 @@ private slots:
             useServer(db, port);
         });
         TMain& main = f.start();
+        f.messages.clear(); // the start-up's warning of late charges
         f.dialogs.then(days(1));
         f.dialogs.then([&](QDialog* d) {
             click(d, "sendButton");
@@ -348,6 +352,7 @@ private slots:
             useServer(db, server.port());
         });
         TMain& main = f.start();
+        f.messages.clear(); // the start-up's warning of late charges
         ProgressWatch watch;
         watch.cancelAt = 1;
         f.dialogs.then(days(1));

@@ -77,16 +77,16 @@ TConfMail::TConfMail(AppState& state, int kind, QWidget* parent)
     auto* preview = new QPushButton(QStringLiteral("&Preview"));
     preview->setObjectName(QStringLiteral("previewButton"));
     preview->setAutoDefault(false);
-    auto* save = new QPushButton(QStringLiteral("&Save..."));
-    save->setObjectName(QStringLiteral("saveButton"));
-    save->setAutoDefault(false);
+    auto* saveButton = new QPushButton(QStringLiteral("&Save..."));
+    saveButton->setObjectName(QStringLiteral("saveButton"));
+    saveButton->setAutoDefault(false);
     auto* saveExit = new QPushButton(QStringLiteral("&Save and E&xit..."));
     saveExit->setObjectName(QStringLiteral("saveExitButton"));
     saveExit->setDefault(true);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(preview);
     buttons->addStretch();
-    buttons->addWidget(save);
+    buttons->addWidget(saveButton);
     buttons->addWidget(saveExit);
 
     auto* columns = new QHBoxLayout;
@@ -101,11 +101,11 @@ TConfMail::TConfMail(AppState& state, int kind, QWidget* parent)
         m_changed = true;
         showExample();
     };
-    connect(m_subject, &QLineEdit::textEdited, this, changed);
+    connect(m_subject, &QLineEdit::textChanged, this, changed);
     connect(m_introduction, &QPlainTextEdit::textChanged, this, changed);
     connect(m_signoff, &QPlainTextEdit::textChanged, this, changed);
     connect(preview, &QPushButton::clicked, this, &TConfMail::showExample);
-    connect(save, &QPushButton::clicked, this, &TConfMail::save);
+    connect(saveButton, &QPushButton::clicked, this, &TConfMail::save);
     connect(saveExit, &QPushButton::clicked, this, [this] {
         if (save())
             accept();
