@@ -68,7 +68,7 @@ TConfMail::TConfMail(AppState& state, int kind, QWidget* parent)
     texts->addWidget(label(QStringLiteral("&Introduction"), m_introduction));
     texts->addWidget(m_introduction, 3);
     texts->addWidget(label(QStringLiteral("Sign &off"), m_signoff));
-    texts->addWidget(m_signoff, 2);
+    texts->addWidget(m_signoff, 3);
 
     auto* exampleBox = new QGroupBox(QStringLiteral("Example Preview"));
     auto* exampleLayout = new QVBoxLayout(exampleBox);
@@ -95,7 +95,7 @@ TConfMail::TConfMail(AppState& state, int kind, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(columns, 1);
     layout->addLayout(buttons);
-    resize(760, 460);
+    resize(900, 560);
 
     const auto changed = [this] {
         m_changed = true;
