@@ -88,18 +88,20 @@ private slots:
     {
         ShellFixture f(false);
         TMain& main = f.start();
-        for (const char* key : {"customEmailSend", "rptPayments"})
+        for (const char* key : {"lateRentLetter", "rptPayments"})
             QVERIFY2(!main.command(key)->isEnabled(), key);
-        for (const char* key : {"users", "frequencies", "logOff", "close", "backup", "restore",
-                                "options", "help", "about", "closeAll", "collectRent", "categories",
-                                "creditCards", "cashbook", "recordExpense", "recordIncome"})
+        for (const char* key :
+             {"users", "frequencies", "logOff", "close", "backup", "restore", "options", "help",
+              "about", "closeAll", "collectRent", "categories", "creditCards", "cashbook",
+              "recordExpense", "recordIncome", "customEmailSend"})
             QVERIFY2(main.command(key)->isEnabled(), key);
         QToolButton* users = main.commandBar()->buttons(2).at(0);
         QCOMPARE(users->text(), QStringLiteral("Users"));
         QVERIFY(users->isEnabled());
         QVERIFY(main.commandBar()->buttons(1).at(1)->isEnabled());  // "Collect Rent "
         QVERIFY(main.commandBar()->buttons(1).at(2)->isEnabled());  // "Record Expense"
-        QVERIFY(!main.commandBar()->buttons(3).at(5)->isEnabled()); // "Send Custom Email"
+        QVERIFY(main.commandBar()->buttons(3).at(5)->isEnabled());  // "Send Custom Email"
+        QVERIFY(!main.commandBar()->buttons(5).at(0)->isEnabled()); // "Late Rent/Charges Letter"
     }
 
     void rights_data()
