@@ -10,6 +10,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 // ---- look-ups ------------------------------------------------------------------------------
@@ -476,9 +477,16 @@ void detailLines(Report& report, const std::function<void(const QStringList&)>& 
     for (const ReportItem& i : report.detail.items)
         if (i.visible && i.kind == ReportItem::Kind::Field)
             fields.push_back(&i);
+    // Reading order: a detail band laid out as a form has several lines of fields.
     std::stable_sort(fields.begin(), fields.end(), [](const ReportItem* a, const ReportItem* b) {
+        if (std::abs(a->rect.top() - b->rect.top()) > 0.5)
+            return a->rect.top() < b->rect.top();
         return a->rect.left() < b->rect.left();
     });
+    std::vector<const ReportItem*> leading;
+    for (const ReportItem& i : report.csvLeading)
+        leading.push_back(&i);
+    fields.insert(fields.begin(), leading.begin(), leading.end());
     QStringList headings;
     for (const ReportItem* f : fields) {
         const ReportItem* label = f->headingItem.isEmpty() ? nullptr : report.item(f->headingItem);

@@ -126,19 +126,32 @@ QString dateCondition(const QString& column, const QDate& from, const QDate& to)
 
 } // namespace ReportConditions
 
-ReportRun::ReportRun(Report& report) : m_report(report), m_head(report.headQuery) {}
+ReportRun::ReportRun(Report& report)
+    : m_report(report), m_head(report.headQuery), m_bindings(report.bindings)
+{
+}
 
 ReportRun::~ReportRun()
 {
     m_report.close();
+    if (m_keep)
+        return;
     m_report.query = m_head;
+    m_report.bindings = m_bindings;
     for (auto it = m_undo.rbegin(); it != m_undo.rend(); ++it)
         (*it)();
 }
 
-void ReportRun::setQuery(const QString& text)
+void ReportRun::keepChanges()
+{
+    m_keep = true;
+    m_undo.clear();
+}
+
+void ReportRun::setQuery(const QString& text, const QVariantList& bindings)
 {
     m_report.query = text;
+    m_report.bindings = bindings;
 }
 
 void ReportRun::setText(const QString& name, const QString& text)

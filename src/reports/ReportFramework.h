@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QVariantList>
 #include <functional>
 #include <vector>
 
@@ -89,9 +90,11 @@ public:
     ReportRun(const ReportRun&) = delete;
     ReportRun& operator=(const ReportRun&) = delete;
 
+    Report& report() { return m_report; }
     // The head query as it was when the run began.
     const QString& head() const { return m_head; }
-    void setQuery(const QString& text);
+    // The text to run, with the values bound to its "?" in order.
+    void setQuery(const QString& text, const QVariantList& bindings = {});
 
     // Run-time changes of the layout, each undone when the run ends.
     void setText(const QString& item, const QString& text);
@@ -111,8 +114,14 @@ public:
     // preview was shown.
     bool show(const QString& noDataMessage, Empty empty = Empty::Warning);
 
+    // The report is written once and discarded (keystead-admin): the query and the layout
+    // changes stay when the run ends.
+    void keepChanges();
+
 private:
     Report& m_report;
     QString m_head;
+    QVariantList m_bindings;
+    bool m_keep = false;
     std::vector<std::function<void()>> m_undo;
 };

@@ -87,6 +87,27 @@ Report::Report(const QString& caption) : caption(caption) {}
 
 Report::~Report() = default;
 
+ReportItem& Report::csvField(const QString& heading, const QString& column)
+{
+    ReportItem i;
+    i.kind = ReportItem::Kind::Field;
+    i.column = column;
+    i.heading = heading;
+    csvLeading.push_back(std::move(i));
+    return csvLeading.back();
+}
+
+ReportItem& Report::csvField(const QString& heading,
+                             std::function<QVariant(const ReportRow&)> compute)
+{
+    ReportItem i;
+    i.kind = ReportItem::Kind::Field;
+    i.expression = std::move(compute);
+    i.heading = heading;
+    csvLeading.push_back(std::move(i));
+    return csvLeading.back();
+}
+
 void Report::addPageFooter(const QString& pageText)
 {
     pageFooter.height = 18;

@@ -44,6 +44,9 @@ enum class ReportMask
     // "###,##0.00": the comma in the mask turns on separators throughout, so it prints as
     // "#,##0.00" does.
     MoneyWide,
+    // A money column printed without a mask: the shortest plain decimal ("1940", "1234.5").
+    // CSV still writes two decimals.
+    Number,
 };
 
 struct ReportItem
@@ -194,6 +197,12 @@ public:
     ReportBand detail{ReportBand::Type::Detail};
     ReportBand summary{ReportBand::Type::Summary};
     ReportBand pageFooter{ReportBand::Type::PageFooter};
+
+    // Fields written before each detail line's own in CSV and never printed: what a line
+    // belongs to (its invoice, its building), which the printed page shows in a group header.
+    std::vector<ReportItem> csvLeading;
+    ReportItem& csvField(const QString& heading, const QString& column);
+    ReportItem& csvField(const QString& heading, std::function<QVariant(const ReportRow&)> compute);
 
     // The date printed in the page footer; today (Clock) when not set.
     QDate printDate;

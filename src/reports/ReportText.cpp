@@ -156,6 +156,14 @@ QString format(const QVariant& value, ReportMask mask)
         return QString();
     if (mask == ReportMask::Money || mask == ReportMask::MoneyWide)
         return money(value).format();
+    if (mask == ReportMask::Number) {
+        QString text = money(value).toSql();
+        while (text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+        if (text.endsWith(QLatin1Char('.')))
+            text.chop(1);
+        return text;
+    }
     switch (value.typeId()) {
     case QMetaType::QDate:
         return shortDate(value.toDate());
@@ -177,7 +185,7 @@ QString csv(const QVariant& value, ReportMask mask)
 {
     if (value.isNull() || !value.isValid())
         return QString();
-    if (mask == ReportMask::Money || mask == ReportMask::MoneyWide)
+    if (mask == ReportMask::Money || mask == ReportMask::MoneyWide || mask == ReportMask::Number)
         return money(value).roundedToCents().toSql();
     switch (value.typeId()) {
     case QMetaType::QDate:
