@@ -12,19 +12,24 @@
 
 namespace {
 
-const QStringList AllOptions = {QStringLiteral("--from"),   QStringLiteral("--to"),
-                                QStringLiteral("--owner"),  QStringLiteral("--building"),
-                                QStringLiteral("--tenant"), QStringLiteral("--trans"),
-                                QStringLiteral("--out")};
+const QStringList AllOptions = {
+    QStringLiteral("--from"),     QStringLiteral("--to"),     QStringLiteral("--owner"),
+    QStringLiteral("--building"), QStringLiteral("--tenant"), QStringLiteral("--trans"),
+    QStringLiteral("--vendor"),   QStringLiteral("--unit"),   QStringLiteral("--status"),
+    QStringLiteral("--today"),    QStringLiteral("--out")};
 
 void usage(QTextStream& err)
 {
     // Also the answer to "report --help", on standard output then.
     err << "Usage: keystead-admin report NAME PATH [--from YYYY-MM-DD] [--to YYYY-MM-DD]\n"
-           "         [--owner N[,N...]] [--building N[,N...]] [--tenant N] [--trans N]\n"
-           "         --out FILE.pdf|FILE.csv\nReports:\n";
+           "         [--owner N[,N...]] [--building N[,N...]] [--tenant N] [--vendor N]\n"
+           "         [--unit N] [--status ALL|OPEN|RESOLVED|CLOSED|POSTPONED] [--trans N]\n"
+           "         [--today YYYY-MM-DD] --out FILE.pdf|FILE.csv\n"
+           "       keystead-admin report --list\n"
+           "Without --owner every owner counts; without --building every building of the\n"
+           "owners. The rest of a report's options are needed.\nReports:\n";
     for (const ReportCatalogue::Entry& e : ReportCatalogue::entries())
-        err << "  " << e.name.leftJustified(18) << ' ' << e.options.join(QLatin1Char(' ')) << "  ("
+        err << "  " << e.name.leftJustified(24) << ' ' << e.options.join(QLatin1Char(' ')) << "  ("
             << e.summary << ")\n";
 }
 
@@ -59,6 +64,11 @@ int cmdReport(const QStringList& args, QTextStream& out, QTextStream& err)
 {
     if (!args.isEmpty() && args.first() == QLatin1String("--help")) {
         usage(out);
+        return 0;
+    }
+    if (!args.isEmpty() && args.first() == QLatin1String("--list")) {
+        for (const ReportCatalogue::Entry& e : ReportCatalogue::entries())
+            out << e.name << '\n';
         return 0;
     }
     if (args.isEmpty() || args.first().startsWith(QLatin1String("--"))) {
@@ -134,11 +144,22 @@ int cmdReport(const QStringList& args, QTextStream& out, QTextStream& err)
             if (!list)
                 return 2;
             (o == QLatin1String("--owner") ? selection.owners : selection.buildings) = *list;
-        } else if (o == QLatin1String("--tenant") || o == QLatin1String("--trans")) {
+        } else if (o == QLatin1String("--tenant") || o == QLatin1String("--trans") ||
+                   o == QLatin1String("--vendor") || o == QLatin1String("--unit")) {
             const auto n = key(o, it.value(), err);
             if (!n)
                 return 2;
-            (o == QLatin1String("--tenant") ? selection.tenant : selection.trans) = *n;
+            (o == QLatin1String("--tenant")   ? selection.tenant
+             : o == QLatin1String("--trans")  ? selection.trans
+             : o == QLatin1String("--vendor") ? selection.vendor
+                                              : selection.unit) = *n;
+        } else if (o == QLatin1String("--status")) {
+            selection.status = it.value();
+        } else if (o == QLatin1String("--today")) {
+            const auto d = date(o, it.value(), err);
+            if (!d)
+                return 2;
+            selection.today = *d;
         }
     }
     if (selection.from.isValid() && selection.to.isValid() && selection.from > selection.to) {
@@ -156,11 +177,17 @@ int cmdReport(const QStringList& args, QTextStream& out, QTextStream& err)
             err << "keystead-admin: " << problem << '\n';
             return 1;
         }
+        // Read once: the rows opened here are the ones written.
+        const bool rows = report->open();
         QString error;
         if (!ReportOutput::write(*report, outFile, &error)) {
             err << "keystead-admin: " << error << '\n';
             return 1;
         }
+        // A report the program would not show without rows is still written, and says why
+        // it is empty.
+        if (!rows && !entry->noData.isEmpty())
+            out << entry->noData << '\n';
     } catch (const DbError& e) {
         err << "keystead-admin: the report " << entry->name << " failed:\n" << e.message() << '\n';
         return 1;

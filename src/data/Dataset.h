@@ -99,6 +99,8 @@ public:
 
     const QString& tableName() const { return m_table; }
     const QString& keyField() const { return m_keyField; }
+    // The text after "order by"; empty for the order the database returns.
+    const QString& orderBy() const { return m_orderBy; }
     Database& database() const { return m_db; }
 
     // Set before open(); needs a key column.

@@ -11,8 +11,8 @@
 class Database;
 class Report;
 
-// The reports that run without a window (keystead-admin report): each names the selections
-// it takes as options.
+// The reports that run without a window (keystead-admin report): the receipts and every
+// report of the Reports menu, each naming the selections it takes as options.
 namespace ReportCatalogue {
 
 struct Selection
@@ -23,6 +23,10 @@ struct Selection
     QList<int> buildings;
     std::optional<int> tenant;
     std::optional<int> trans;
+    std::optional<int> vendor;
+    std::optional<int> unit;
+    QString status;
+    QDate today; // the day the run counts as today; Clock's when not set
 };
 
 struct Entry
@@ -36,6 +40,8 @@ struct Entry
     std::function<std::unique_ptr<Report>(Database& db, const Selection& selection,
                                           QString* problem)>
         make;
+    // What the program says when the report finds no row; empty when it previews anyway.
+    QString noData{};
 };
 
 const QList<Entry>& entries();
