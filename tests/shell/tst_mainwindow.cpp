@@ -88,12 +88,12 @@ private slots:
     {
         ShellFixture f(false);
         TMain& main = f.start();
-        for (const char* key : {"lateRentLetter", "rptPayments"})
+        for (const char* key : {"lateRentLetter"})
             QVERIFY2(!main.command(key)->isEnabled(), key);
         for (const char* key :
              {"users", "frequencies", "logOff", "close", "backup", "restore", "options", "help",
               "about", "closeAll", "collectRent", "categories", "creditCards", "cashbook",
-              "recordExpense", "recordIncome", "customEmailSend"})
+              "recordExpense", "recordIncome", "customEmailSend", "rptPayments"})
             QVERIFY2(main.command(key)->isEnabled(), key);
         QToolButton* users = main.commandBar()->buttons(2).at(0);
         QCOMPARE(users->text(), QStringLiteral("Users"));

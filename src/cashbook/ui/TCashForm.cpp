@@ -12,6 +12,7 @@
 #include "shell/ui/DateField.h"
 #include "shell/ui/DialogButtons.h"
 #include "shell/ui/Dialogs.h"
+#include "shell/ui/ListPrint.h"
 #include "shell/ui/ListWindow.h"
 #include "shell/ui/SearchGroup.h"
 
@@ -260,6 +261,7 @@ TCashForm::TCashForm(AppState& state, QWidget* parent) : QWidget(parent), m_stat
     connect(m_list, &ListWindow::newRequested, this, &TCashForm::newEntry);
     connect(m_list, &ListWindow::editRequested, this, &TCashForm::editEntry);
     connect(m_list, &ListWindow::deleteRequested, this, &TCashForm::deleteEntry);
+    ListPrint::bind(m_list->printButton(), this);
     // Runs after the list's own search, which set the shared search state.
     connect(m_list->searchGroup(), &SearchGroup::searchRequested, this, &TCashForm::rememberSearch);
     // The whole book again: counted at once, as when the window opened.

@@ -11,6 +11,7 @@
 #include "shell/RowEdit.h"
 #include "shell/ui/Dialogs.h"
 #include "shell/ui/Grid.h"
+#include "shell/ui/ListPrint.h"
 #include "shell/ui/SearchGroup.h"
 
 #include <QHBoxLayout>
@@ -79,9 +80,8 @@ TEquipForm::TEquipForm(AppState& state, QWidget* parent)
     auto* newButton = button(QStringLiteral("&New..."), "newButton");
     auto* editButton = button(QStringLiteral("&Edit..."), "editButton");
     auto* deleteButton = button(QStringLiteral("&Delete"), "deleteButton");
-    // The equipment report comes with the reports.
     auto* printButton = button(QStringLiteral("&Print"), "printButton");
-    printButton->setEnabled(false);
+    ListPrint::bind(printButton, this);
     connect(newButton, &QPushButton::clicked, this, &TEquipForm::newEquipment);
     connect(editButton, &QPushButton::clicked, this, &TEquipForm::editEquipment);
     connect(deleteButton, &QPushButton::clicked, this, &TEquipForm::deleteEquipment);

@@ -18,6 +18,7 @@
 #include "shell/SharedTables.h"
 #include "shell/ui/Dialogs.h"
 #include "shell/ui/Grid.h"
+#include "shell/ui/ListPrint.h"
 #include "shell/ui/SearchGroup.h"
 
 #include <QAbstractTableModel>
@@ -211,14 +212,14 @@ TFApart::TFApart(AppState& state, QWidget* parent) : QWidget(parent), m_state(st
     auto* newButton = button(QStringLiteral("&New..."), "newButton");
     auto* editButton = button(QStringLiteral("&Edit..."), "editButton");
     auto* deleteButton = button(QStringLiteral("&Delete"), "deleteButton");
-    // Reports and the letter editor are not built yet.
-    auto* printButton = button(QStringLiteral("&Print"), "printButton", false);
+    auto* printButton = button(QStringLiteral("&Print"), "printButton");
+    ListPrint::bind(printButton, this);
     auto* agreement = button(QStringLiteral("New &Rental Agreement..."), "newAgreementButton");
     // Access keys of their own in this window: A is the recurring charges' "&Add...".
     auto* dropAgreement =
         button(QStringLiteral("Delete Rental A&greement"), "deleteAgreementButton");
     auto* maintenance = button(QStringLiteral("&Maintenance..."), "maintenanceButton");
-    // N is "&New...".
+    // N is "&New...". The letter editor is not built yet.
     auto* printAgreement =
         button(QStringLiteral("Pr&int Rental Agreement..."), "printAgreementButton", false);
     connect(newButton, &QPushButton::clicked, this, &TFApart::newUnit);

@@ -38,6 +38,9 @@ public:
     bool selectUnit(int apId);
     // Selects the tree node of the building and lists its units; false when not in the tree.
     bool selectBuilding(int buildId);
+    // The text of the query the unit list shows (its building and search); empty before a
+    // building is chosen.
+    const QString& unitsQuery() const { return m_query; }
 
     void newUnit();
     void editUnit();

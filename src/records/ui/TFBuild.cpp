@@ -10,6 +10,7 @@
 #include "shell/RowEdit.h"
 #include "shell/SharedTables.h"
 #include "shell/ui/Dialogs.h"
+#include "shell/ui/ListPrint.h"
 #include "shell/ui/ListWindow.h"
 
 #include <QVBoxLayout>
@@ -58,6 +59,7 @@ TFBuild::TFBuild(AppState& state, QWidget* parent) : QWidget(parent), m_state(st
     connect(m_list, &ListWindow::newRequested, this, &TFBuild::newBuilding);
     connect(m_list, &ListWindow::editRequested, this, &TFBuild::editBuilding);
     connect(m_list, &ListWindow::deleteRequested, this, &TFBuild::deleteBuilding);
+    ListPrint::bind(m_list->printButton(), this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_list);

@@ -9,6 +9,7 @@
 #include "shell/RowEdit.h"
 #include "shell/SharedTables.h"
 #include "shell/ui/Dialogs.h"
+#include "shell/ui/ListPrint.h"
 #include "shell/ui/ListWindow.h"
 
 #include <QPushButton>
@@ -42,6 +43,7 @@ TFLogForm::TFLogForm(AppState& state, QWidget* parent) : QDialog(parent), m_stat
     connect(m_list, &ListWindow::newRequested, this, &TFLogForm::newOrder);
     connect(m_list, &ListWindow::editRequested, this, &TFLogForm::editOrder);
     connect(m_list, &ListWindow::deleteRequested, this, &TFLogForm::deleteOrder);
+    ListPrint::bind(m_list->printButton(), this);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_list);
     resize(1080, 440);

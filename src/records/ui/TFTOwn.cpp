@@ -13,6 +13,7 @@
 #include "shell/SharedTables.h"
 #include "shell/ui/Dialogs.h"
 #include "shell/ui/Grid.h"
+#include "shell/ui/ListPrint.h"
 #include "shell/ui/ListWindow.h"
 
 #include <QHBoxLayout>
@@ -70,6 +71,7 @@ TFTOwn::TFTOwn(AppState& state, QWidget* parent) : QWidget(parent), m_state(stat
     connect(m_list, &ListWindow::newRequested, this, &TFTOwn::newOwner);
     connect(m_list, &ListWindow::editRequested, this, &TFTOwn::editOwner);
     connect(m_list, &ListWindow::deleteRequested, this, &TFTOwn::deleteOwner);
+    ListPrint::bind(m_list->printButton(), this);
 
     m_buildingsModel = new DatasetModel(*t.Buildings, TFBuild::listColumns(), this);
     m_buildingsGrid = new Grid;

@@ -13,6 +13,7 @@
 #include "shell/Messages.h"
 #include "shell/SharedTables.h"
 #include "shell/ui/Dialogs.h"
+#include "shell/ui/ListPrint.h"
 #include "shell/ui/ListWindow.h"
 #include "shell/ui/SearchGroup.h"
 
@@ -63,6 +64,7 @@ TTenForm::TTenForm(AppState& state, QWidget* parent) : QWidget(parent), m_state(
     connect(m_list, &ListWindow::newRequested, this, &TTenForm::newTenant);
     connect(m_list, &ListWindow::editRequested, this, &TTenForm::editTenant);
     connect(m_list, &ListWindow::deleteRequested, this, &TTenForm::deleteTenant);
+    ListPrint::bind(m_list->printButton(), this);
     // Runs after the list's own search, which set the shared search state.
     connect(m_list->searchGroup(), &SearchGroup::searchRequested, this, &TTenForm::rememberSearch);
     new ChildActivation(this, [this](bool active) {

@@ -7,6 +7,7 @@
 #include "shell/RowEdit.h"
 #include "shell/SharedTables.h"
 #include "shell/ui/Dialogs.h"
+#include "shell/ui/ListPrint.h"
 #include "shell/ui/ListWindow.h"
 
 #include <QVBoxLayout>
@@ -34,6 +35,7 @@ TVenMain::TVenMain(AppState& state, QWidget* parent) : QWidget(parent), m_state(
     connect(m_list, &ListWindow::newRequested, this, &TVenMain::newVendor);
     connect(m_list, &ListWindow::editRequested, this, &TVenMain::editVendor);
     connect(m_list, &ListWindow::deleteRequested, this, &TVenMain::deleteVendor);
+    ListPrint::bind(m_list->printButton(), this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_list);

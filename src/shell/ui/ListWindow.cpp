@@ -36,7 +36,8 @@ ListWindow::ListWindow(AppState& state, Dataset& table, const QList<DatasetModel
     m_edit = button("&Edit...", "editButton");
     m_delete = button("&Delete", "deleteButton");
     m_print = button("&Print", "printButton");
-    m_print->setEnabled(false); // reports are not built yet
+    // Disabled until the window binds it to what it prints (ListPrint).
+    m_print->setEnabled(false);
     connect(m_new, &QPushButton::clicked, this, &ListWindow::newRequested);
     connect(m_edit, &QPushButton::clicked, this, &ListWindow::editRequested);
     connect(m_delete, &QPushButton::clicked, this, &ListWindow::deleteRequested);

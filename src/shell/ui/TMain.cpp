@@ -12,6 +12,7 @@
 #include "office/Reminders.h"
 #include "office/ui/OfficeCommands.h"
 #include "records/ui/RecordCommands.h"
+#include "reports/ui/ReportCommands.h"
 #include "shell/AppState.h"
 #include "shell/Messages.h"
 #include "shell/SharedTables.h"
@@ -349,6 +350,7 @@ void TMain::connectCommands()
     connectLedgerCommands(*this);
     connectCashbookCommands(*this);
     connectOfficeCommands(*this);
+    connectReportCommands(*this);
     enable(QStringLiteral("closeAll"), [this] {
         for (QMdiSubWindow* w : m_mdi->subWindowList())
             w->close();

@@ -1,0 +1,37 @@
+#include "reports/ui/TFDueDate.h"
+
+#include "data/Clock.h"
+#include "records/ui/RecordFields.h"
+#include "shell/Messages.h"
+#include "shell/ui/DateField.h"
+#include "shell/ui/DialogButtons.h"
+
+#include <QFormLayout>
+#include <QVBoxLayout>
+
+TFDueDate::TFDueDate(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("TFDueDate"));
+    setWindowTitle(QStringLiteral("Late Payments"));
+    m_date = RecordFields::date("dueDate", QStringLiteral("Charges due before"));
+    m_date->setDate(Clock::today());
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("Charges due &before:"), m_date);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(okCancelButtons(this));
+}
+
+QDate TFDueDate::date() const
+{
+    return m_date->date();
+}
+
+void TFDueDate::accept()
+{
+    if (!m_date->isValid() || !m_date->date().isValid()) {
+        Messages::warning(QStringLiteral("The date is not valid."));
+        return;
+    }
+    QDialog::accept();
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QDate>
+#include <QDialog>
+
+class DateField;
+
+// "Late Payments": the day before which an open charge is late; today at first.
+class TFDueDate : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TFDueDate(QWidget* parent = nullptr);
+    QDate date() const;
+    DateField* dateEdit() const { return m_date; }
+
+    // Refused while the date is not a valid one.
+    void accept() override;
+
+private:
+    DateField* m_date;
+};
