@@ -33,6 +33,21 @@ QString buildings(const Answers& a)
     return ReportConditions::andCondition(a.buildings);
 }
 
+// The same for a query that joins the buildings table: every building chosen among every
+// owner's is no restriction there, and without its OR of hundreds of terms the database reads
+// a year of cashbook in half the time.
+QString joinedBuildings(Database& db, const Answers& a)
+{
+    if (a.owners.trimmed().isEmpty() && !a.buildings.trimmed().isEmpty()) {
+        QList<int> all;
+        for (const ReportConditions::Choice& b : ReportConditions::buildings(db, a.owners))
+            all << b.id;
+        if (a.buildings == ReportConditions::buildingCondition(all))
+            return QString();
+    }
+    return buildings(a);
+}
+
 QString id(int key)
 {
     return sqlNumber(qint64(key));
@@ -89,9 +104,10 @@ QList<Definition> makeAll()
     // Payments.
     list.append({QStringLiteral("payments"), QStringLiteral("rptPayments"),
                  QStringLiteral("Payments Report"), rangeOwnersBuildings, QString(), QString(),
-                 false, Layouts::TRepPayments, [](ReportRun& run, Database&, const Answers& a) {
+                 false, Layouts::TRepPayments, [](ReportRun& run, Database& db, const Answers& a) {
                      run.setQuery(run.head() + dates(QStringLiteral("Trans.TDate"), a) +
-                                  buildings(a) + QStringLiteral("order by Trans.transid, fordate"));
+                                  joinedBuildings(db, a) +
+                                  QStringLiteral("order by Trans.transid, fordate"));
                      payments(run, a);
                  }});
     list.append({QStringLiteral("payments-by-tenant"),
@@ -276,8 +292,8 @@ QList<Definition> makeAll()
     list.append({QStringLiteral("cashbook"), QStringLiteral("rptCashbook"),
                  QStringLiteral("Cashbook Report"), rangeOwnersBuildings, QString(),
                  QStringLiteral("There are no cashbook entries for the period indicated!"), false,
-                 Layouts::TCashRep2, [](ReportRun& run, Database&, const Answers& a) {
-                     run.setQuery(run.head() + buildings(a) +
+                 Layouts::TCashRep2, [](ReportRun& run, Database& db, const Answers& a) {
+                     run.setQuery(run.head() + joinedBuildings(db, a) +
                                   dates(QStringLiteral("Cashbook.TDate"), a) + CashbookOrder);
                      run.setPeriod(a.from, a.to);
                  }});
@@ -285,8 +301,9 @@ QList<Definition> makeAll()
                  QStringLiteral("Income by Building"), rangeOwnersBuildings, QString(),
                  QStringLiteral("There was no income from the selected building over the period "
                                 "indicated!"),
-                 false, Layouts::TCashRep3, [](ReportRun& run, Database&, const Answers& a) {
-                     run.setQuery(run.head() + QStringLiteral(" and income>0") + buildings(a) +
+                 false, Layouts::TCashRep3, [](ReportRun& run, Database& db, const Answers& a) {
+                     run.setQuery(run.head() + QStringLiteral(" and income>0") +
+                                  joinedBuildings(db, a) +
                                   dates(QStringLiteral("Cashbook.TDate"), a) + CashbookOrder);
                      run.setPeriod(a.from, a.to);
                      valueColumn(run, QStringLiteral("Income By Building Report"),
@@ -296,8 +313,9 @@ QList<Definition> makeAll()
                  QStringLiteral("Expense by Building"), rangeOwnersBuildings, QString(),
                  QStringLiteral("There were no expenses for the selected building over the period "
                                 "indicated!"),
-                 false, Layouts::TCashRep3, [](ReportRun& run, Database&, const Answers& a) {
-                     run.setQuery(run.head() + QStringLiteral(" and expense>0 ") + buildings(a) +
+                 false, Layouts::TCashRep3, [](ReportRun& run, Database& db, const Answers& a) {
+                     run.setQuery(run.head() + QStringLiteral(" and expense>0 ") +
+                                  joinedBuildings(db, a) +
                                   dates(QStringLiteral("Cashbook.TDate"), a) + CashbookOrder);
                      run.setPeriod(a.from, a.to);
                      valueColumn(run, QStringLiteral("Expenses By Building Report"),
@@ -349,8 +367,8 @@ QList<Definition> makeAll()
                         "indicated!"),
          false,
          Layouts::TCashRep5,
-         [](ReportRun& run, Database&, const Answers& a) {
-             run.setQuery(run.head() + buildings(a) +
+         [](ReportRun& run, Database& db, const Answers& a) {
+             run.setQuery(run.head() + joinedBuildings(db, a) +
                           QStringLiteral(" and cashbook.expense>0 and vendors.VID=") +
                           id(a.vendor) + dates(QStringLiteral("Cashbook.TDate"), a) +
                           CashbookOrder);
@@ -389,10 +407,10 @@ QList<Definition> makeAll()
                  QStringLiteral("There are no current rental agreements!"),
                  false,
                  Layouts::TRepLease,
-                 [](ReportRun& run, Database&, const Answers& a) {
+                 [](ReportRun& run, Database& db, const Answers& a) {
                      run.setText(QStringLiteral("title"),
                                  QStringLiteral("Lease Expiry Dates Report"));
-                     run.setQuery(run.head() + buildings(a) + LeaseOrder);
+                     run.setQuery(run.head() + joinedBuildings(db, a) + LeaseOrder);
                  }});
     list.append({QStringLiteral("expired-leases"),
                  QStringLiteral("rptExpiredLeases"),
@@ -402,11 +420,12 @@ QList<Definition> makeAll()
                  QStringLiteral("There are no expired leases!"),
                  false,
                  Layouts::TRepLease,
-                 [](ReportRun& run, Database&, const Answers& a) {
+                 [](ReportRun& run, Database& db, const Answers& a) {
                      run.setText(QStringLiteral("title"), QStringLiteral("Expired Leases Report"));
                      // A lease ending today has not expired yet.
-                     run.setQuery(run.head() + buildings(a) + QStringLiteral(" and leaseend<'") +
-                                  SqlDate(today(a)) + QLatin1Char('\'') + LeaseOrder);
+                     run.setQuery(run.head() + joinedBuildings(db, a) +
+                                  QStringLiteral(" and leaseend<'") + SqlDate(today(a)) +
+                                  QLatin1Char('\'') + LeaseOrder);
                  },
                  true});
     list.append(
@@ -418,7 +437,7 @@ QList<Definition> makeAll()
          QStringLiteral("No lease is expiring this month!"),
          false,
          Layouts::TRepLease,
-         [](ReportRun& run, Database&, const Answers& a) {
+         [](ReportRun& run, Database& db, const Answers& a) {
              run.setText(QStringLiteral("title"), QStringLiteral("Expiring Leases this Month"));
              const QDate day = today(a);
              run.setQuery(QStringLiteral("select leasestart,leaseend,description,suite  from "
@@ -428,8 +447,8 @@ QList<Definition> makeAll()
                                          "FROM Agreements.leaseend)=") +
                           sqlNumber(qint64(day.month())) +
                           QStringLiteral(") AND ( EXTRACT(YEAR FROM Agreements.leaseend)=") +
-                          sqlNumber(qint64(day.year())) + QStringLiteral(") ") + buildings(a) +
-                          LeaseOrder);
+                          sqlNumber(qint64(day.year())) + QStringLiteral(") ") +
+                          joinedBuildings(db, a) + LeaseOrder);
          },
          true});
 
@@ -458,12 +477,13 @@ QList<Definition> makeAll()
                  noMatch,
                  true,
                  Layouts::TRepMaint,
-                 [](ReportRun& run, Database&, const Answers& a) {
+                 [](ReportRun& run, Database& db, const Answers& a) {
                      run.setVisible(QStringLiteral("suiteLabel"), false);
                      run.setVisible(QStringLiteral("suiteValue"), false);
                      QVariantList binds;
                      const QString s = status(a, binds);
-                     run.setQuery(run.head() + buildings(a) + s + MaintenanceOrder, binds);
+                     run.setQuery(run.head() + joinedBuildings(db, a) + s + MaintenanceOrder,
+                                  binds);
                  }});
     list.append({QStringLiteral("maintenance-by-vendor"),
                  QStringLiteral("rptMaintByVendor"),
@@ -473,7 +493,7 @@ QList<Definition> makeAll()
                  noMatch,
                  true,
                  Layouts::TRepMaint,
-                 [](ReportRun& run, Database&, const Answers& a) {
+                 [](ReportRun& run, Database& db, const Answers& a) {
                      run.setText(QStringLiteral("buildingLabel"), QStringLiteral("Vendor:"));
                      run.setColumn(QStringLiteral("buildingValue"), QStringLiteral("NAME"));
                      run.setText(QStringLiteral("vendorHeading"), QStringLiteral("Address"));
@@ -484,7 +504,7 @@ QList<Definition> makeAll()
                      QVariantList binds;
                      const QString s = status(a, binds);
                      run.setQuery(run.head() + QStringLiteral(" and vendors.vid=") + id(a.vendor) +
-                                      buildings(a) + s + MaintenanceOrder,
+                                      joinedBuildings(db, a) + s + MaintenanceOrder,
                                   binds);
                  }});
     return list;

@@ -405,6 +405,13 @@ QList<Case> cases()
           "Total: | 2,300.50 | 550.00"},
          {"Office supplies", "Rent Feb"},
          {}},
+        // Every building of every owner: the same lines, whatever the text of the condition.
+        {"cashbook: every building chosen",
+         "cashbook",
+         both(march(), buildingsOf({10, 11, 12})),
+         {"3/1/08 | Rent March", "3/25/08 | Old tenant rent", "Total: | 2,300.50 | 550.00"},
+         {"Office supplies"},
+         {}},
         {"cashbook: nothing in the range",
          "cashbook",
          [](Answers& a) { a.from = a.to = QDate(2008, 3, 2); },
