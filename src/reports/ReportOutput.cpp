@@ -1,10 +1,10 @@
 #include "reports/ReportOutput.h"
 
+#include "reports/PdfCanvas.h"
 #include "reports/ReportCanvas.h"
 #include "reports/ReportEngine.h"
 #include "reports/ReportLayout.h"
 
-#include <QPdfWriter>
 #include <QSaveFile>
 #include <QtGlobal>
 
@@ -68,18 +68,11 @@ bool writePdf(Report& report, const QString& path, QString* error)
         return false;
     }
     {
-        QPdfWriter writer(&file);
-        writer.setPageSize(QPageSize(QPageSize::Letter));
-        writer.setPageOrientation(QPageLayout::Portrait);
-        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        writer.setTitle(report.caption);
-        writer.setCreator(QStringLiteral("Keystead"));
-        PaintCanvas canvas(writer);
+        PdfCanvas canvas(file, report.caption);
         ReportEngine::render(report, canvas);
-        canvas.finish();
-        if (!canvas.isActive()) {
+        if (!canvas.finish()) {
             if (error)
-                *error = QStringLiteral("%1 cannot be written.").arg(path);
+                *error = QStringLiteral("%1 cannot be written: %2").arg(path, file.errorString());
             return false;
         }
     }

@@ -9,6 +9,8 @@
 
 #include <QFileInfo>
 #include <QLocale>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -460,6 +462,52 @@ private slots:
 
         QVERIFY(!ReportOutput::write(*r, dir.filePath(QStringLiteral("grouped.txt")), &error));
         QVERIFY(error.contains(QLatin1String(".pdf")));
+    }
+
+    // The PDF places each single-word text where the layout put it, right-aligned amounts
+    // included (the embedded font's widths are the layout's), on as many pages, with texts
+    // outside ASCII readable back.
+    void pdfPlacesTextsAsLaidOut()
+    {
+        QList<QVariantList> rows = manyLines(120);
+        rows.prepend({QStringLiteral("Zoë's Müller-Haus"), QStringLiteral("1A"), QDate(2008, 3, 3),
+                      QStringLiteral("Café crème"), QStringLiteral("98765.43")});
+        auto r = groupedReport(rows);
+        const auto pages = capture(*r);
+        QVERIFY(pages->pageCount() > 1);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("placed.pdf"));
+        QVERIFY(ReportOutput::writePdf(*r, pdf));
+        QVERIFY(pdfText(pdf).contains(QStringLiteral("Zoë's Müller-Haus")));
+
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+        QVERIFY(p.waitForFinished(30000) && p.exitCode() == 0);
+        const QString html = QString::fromUtf8(p.readAllStandardOutput());
+        QCOMPARE(html.count(QStringLiteral("<page ")), pages->pageCount());
+        static const QRegularExpression word(QStringLiteral(
+            "<word xMin=\"([0-9.]+)\" yMin=\"[0-9.]+\" xMax=\"([0-9.]+)\"[^>]*>([^<]*)</word>"));
+        int compared = 0;
+        for (const QString& text : {QStringLiteral("98,765.43"), QStringLiteral("Description"),
+                                    QStringLiteral("Amount"), QStringLiteral("Building:")}) {
+            const PlacedText* placed = pages->find(text);
+            QVERIFY2(placed, qPrintable(text));
+            bool found = false;
+            for (auto m = word.globalMatch(html); m.hasNext() && !found;) {
+                const QRegularExpressionMatch w = m.next();
+                if (w.captured(3) != text)
+                    continue;
+                found = true;
+                QVERIFY2(std::abs(w.captured(1).toDouble() - placed->origin.x()) < 0.3,
+                         qPrintable(text + " starts at " + w.captured(1)));
+                QVERIFY2(std::abs(w.captured(2).toDouble() - placed->origin.x() - placed->width) <
+                             0.3,
+                         qPrintable(text + " ends at " + w.captured(2)));
+                ++compared;
+            }
+            QVERIFY2(found, qPrintable(text));
+        }
+        QCOMPARE(compared, 4);
     }
 };
 
