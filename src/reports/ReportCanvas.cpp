@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QGlyphRun>
 #include <QPagedPaintDevice>
+#include <QPaintEngine>
 #include <QPdfWriter>
 #include <algorithm>
 #include <cmath>
@@ -60,6 +61,9 @@ void PaintCanvas::beginPage(int number)
             m_failed = true;
             return;
         }
+        // A picture (the print preview records one per page) keeps glyph runs only as
+        // outlines, many times larger and slower than the texts themselves.
+        m_textsAsText = m_painter.paintEngine()->type() == QPaintEngine::Picture;
     } else if (number > 1) {
         m_device.newPage();
     }
@@ -71,13 +75,14 @@ void PaintCanvas::text(const PlacedText& t)
         return;
     const ReportText::Glyphs g = ReportText::shape(t.text, t.font);
     const double baseline = t.origin.y() + ReportText::ascent(t.font);
-    if (g.missing) {
+    if (g.missing || m_textsAsText) {
         // Characters the report font lacks: let the painter find a fallback font.
         flush();
         QFont f(ReportText::Family);
         f.setPointSizeF(t.font.size);
         f.setBold(t.font.bold);
         f.setItalic(t.font.italic);
+        f.setKerning(false);
         m_painter.setFont(f);
         m_painter.setPen(Qt::black);
         m_painter.drawText(toDevice(QPointF(t.origin.x(), baseline)), t.text);

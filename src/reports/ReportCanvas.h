@@ -76,6 +76,7 @@ private:
     QPointF m_offset;   // the device's painting origin, in points from the page corner
     bool m_started = false;
     bool m_failed = false;
+    bool m_textsAsText = false;
     // Texts of one band, one glyph run per font: far fewer painter calls for long reports.
     QHash<int, Batch> m_batches;
 };

@@ -89,5 +89,9 @@ ColumnIndex::ColumnIndex(const RowSource& source)
 
 int ColumnIndex::indexOf(const QString& name) const
 {
+    // Layouts mostly name columns in capitals already: found without a copy of the name.
+    const auto it = m_index.constFind(name);
+    if (it != m_index.constEnd())
+        return *it;
     return m_index.value(name.toUpper(), -1);
 }
