@@ -10,6 +10,7 @@ const ReportFont Normal{9};
 const ReportFont Bold{9, true};
 const ReportFont TitleFont{14, true};
 constexpr double LineHeight = 13;
+// Date columns are 66 points wide: room for the longest short date format ("15 Nov 2008").
 
 using Compute = std::function<QVariant(const ReportRow&)>;
 
@@ -173,7 +174,7 @@ std::unique_ptr<Report> TCashRep2(Database& db)
     addCategoryLookup(*r);
     titleBand(r->title, QStringLiteral("CASHBOOK ENTRIES"), true);
     columns(r->columnHeader, 0, r->detail,
-            {text("Date", 58, "TDATE"), text("Description", 140, "DESCRIPTION"),
+            {text("Date", 66, "TDATE"), text("Description", 132, "DESCRIPTION"),
              money("Income", 70, "INCOME"), money("Expense", 70, "EXPENSE"),
              text("Category", 75, CategoryName),
              computed("Address", 110,
@@ -208,7 +209,7 @@ std::unique_ptr<Report> TCashRep3(Database& db)
     value.mask = ReportMask::Number;
     value.align = ReportAlign::Right;
     columns(r->columnHeader, 0, r->detail,
-            {text("Date", 60, "TDATE"), text("Description", 180, "DESCRIPTION"), value,
+            {text("Date", 66, "TDATE"), text("Description", 174, "DESCRIPTION"), value,
              text("Category", 100, CategoryName), text("Apartment", 100, "SUITE")});
     r->summary.height = 20;
     r->summary.rule(2, 0, W);
@@ -246,7 +247,7 @@ std::unique_ptr<Report> TCashRep4(Database& db)
     value.mask = ReportMask::Number;
     value.align = ReportAlign::Right;
     columns(r->columnHeader, 0, r->detail,
-            {text("Date", 60, "TDATE"), text("Description", 220, "DESCRIPTION"), value,
+            {text("Date", 66, "TDATE"), text("Description", 214, "DESCRIPTION"), value,
              text("Category", 120, CategoryName)});
     r->summary.height = 20;
     r->summary.rule(2, 0, W);
@@ -278,7 +279,7 @@ std::unique_ptr<Report> TCashRep5(Database& db)
              nullptr, nullptr, Bold);
     labelled(vendor.header, QStringLiteral("Type:"), 320, 4, 35, QStringLiteral("TYPE"), 160);
     columns(vendor.header, 22, r->detail,
-            {text("Date", 60, "TDATE"), text("Description", 160, "DESCRIPTION"),
+            {text("Date", 66, "TDATE"), text("Description", 154, "DESCRIPTION"),
              money("Expense", 75, "EXPENSE"), text("Category", 90, CategoryName),
              computed("Address", 138,
                       joined({QStringLiteral("ADDRESS"), QStringLiteral("', '"),
@@ -407,7 +408,7 @@ std::unique_ptr<Report> TCashRep(Database& db)
                           QStringLiteral("APID")});
     titleBand(r->title, QStringLiteral("CASHBOOK ENTRIES"), false);
     columns(r->columnHeader, 0, r->detail,
-            {text("Date", 58, "TDATE"), text("Description", 140, "DESCRIPTION"),
+            {text("Date", 66, "TDATE"), text("Description", 132, "DESCRIPTION"),
              money("Income", 70, "INCOME"), money("Expense", 70, "EXPENSE"),
              text("Category", 75, CategoryName),
              computed("Address", 110,
@@ -548,7 +549,7 @@ std::unique_ptr<Report> TRepMaint(Database& db)
         "address");
     address.visible = false;
     columns(r->columnHeader, 0, r->detail,
-            {text("Date", 60, "LDATE"), text("Description", 150, "DESCRIPTION"),
+            {text("Date", 66, "LDATE"), text("Description", 144, "DESCRIPTION"),
              text("Type", 70, "TYPE"), text("Status", 70, "STATUS"),
              text("Vendor", 110, "NAME", "vendor"), address, text("Priority", 63, "PRIORITY")});
     // The alternative column's CSV heading is the fifth heading as the run leaves it.
