@@ -1,5 +1,5 @@
 // keystead-bench FIXTURES_DIR [--runs N] [--only
-// startup|charges|screens|shared|posting|report|payment|maintenance|cashbook|history|backup]
+// startup|charges|screens|shared|posting|report|reports|payment|maintenance|cashbook|history|backup]
 //   Measures every figure on the generated portfolios in FIXTURES_DIR (small.fdb, large.fdb),
 //   prints one line per figure and the same as JSON.
 // keystead-bench windows DATA.FDB
@@ -14,6 +14,11 @@
 // keystead-bench startup DATA.FDB on|off
 //   One start-up, as the program does it, ending at the idle main window; prints its peak
 //   memory. Run as a child process so the figure covers the whole launch.
+// keystead-bench catalogue DATA.FDB NAME FROM TO OUT.pdf
+//   Writes one report of the Reports menu (every building chosen) over FROM to TO into a PDF;
+//   prints the time, the lines, the pages and the peak memory (child process).
+// keystead-bench tenants-preview DATA.FDB
+//   The tenants list from the menu to its preview with every page laid out; prints the time.
 // keystead-bench report DATA.FDB LINES OUT.pdf [generated]
 //   Lays out a grouped report of LINES cashbook lines into a PDF; prints the time, the pages
 //   and its peak memory. A child process too, so the memory is the report's own. With
@@ -36,10 +41,14 @@
 #include "records/ui/Pickers.h"
 #include "records/ui/TEquipForm.h"
 #include "records/ui/TFApart.h"
+#include "reports/MenuReports.h"
+#include "reports/PdfCanvas.h"
 #include "reports/ReportCanvas.h"
 #include "reports/ReportEngine.h"
+#include "reports/ReportFramework.h"
 #include "reports/ReportLayout.h"
 #include "reports/RowSource.h"
+#include "reports/ui/ReportPreview.h"
 #include "shell/AppState.h"
 #include "shell/Backup.h"
 #include "shell/Messages.h"
@@ -69,6 +78,8 @@
 #include <QLineEdit>
 #include <QPaintEvent>
 #include <QPdfWriter>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QSettings>
@@ -80,6 +91,7 @@
 #include <csignal>
 #include <functional>
 #include <memory>
+#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -104,6 +116,16 @@ double median(std::vector<double> v)
     std::sort(v.begin(), v.end());
     const size_t n = v.size();
     return n == 0 ? 0 : (n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2);
+}
+
+// The processor time the process has used, its database engine's threads included: on a
+// machine busy with other work the wall-clock figures grow, this one hardly.
+qint64 cpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return qint64(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000 +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
 }
 
 qint64 peakRssKb()
@@ -767,10 +789,12 @@ int runReport(const QString& file, int lines, const QString& pdf, bool generated
         auto report = benchReport(db, lines);
         if (generated)
             report->rowsFactory = [lines] { return std::make_unique<GeneratedRows>(lines); };
-        QPdfWriter writer(pdf);
-        writer.setPageSize(QPageSize(QPageSize::Letter));
-        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        PaintCanvas canvas(writer);
+        QFile file(pdf);
+        if (!file.open(QIODevice::WriteOnly)) {
+            out << "cannot write " << pdf << '\n';
+            return 1;
+        }
+        PdfCanvas canvas(file, report->caption);
         pages = ReportEngine::render(*report, canvas);
         canvas.finish();
     } catch (const DbError& e) {
@@ -846,6 +870,197 @@ void measureReport(const QString& program, const QString& fixture, int runs, QLi
                     median(growth), QStringLiteral("MB"), 0});
     figures.append({QStringLiteral("memory growth, 10,000 to 100,000 lines, engine and PDF"),
                     median(ownGrowth), QStringLiteral("MB"), 4});
+}
+
+// ---- the reports of the Reports menu ------------------------------------------------------
+
+// The child process: one report of the menu, every building chosen as the building question
+// offers them, into a PDF.
+int runCatalogueReport(const QString& file, const QString& name, const QDate& from, const QDate& to,
+                       const QString& pdf)
+{
+    Database db(QStringLiteral("bench-catalogue"));
+    QString error;
+    if (!db.Connect(file, &error)) {
+        out << "cannot open " << file << ": " << error << '\n';
+        return 1;
+    }
+    const MenuReports::Definition* definition = MenuReports::find(name);
+    if (!definition) {
+        out << "no report " << name << '\n';
+        return 1;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    int pages = 0;
+    int lines = 0;
+    try {
+        MenuReports::Answers answers;
+        answers.from = from;
+        answers.to = to;
+        if (definition->asks(MenuReports::Question::Buildings)) {
+            QList<int> all;
+            for (const ReportConditions::Choice& b :
+                 ReportConditions::buildings(db, ReportConditions::None))
+                all << b.id;
+            answers.buildings = ReportConditions::buildingCondition(all);
+        }
+        std::unique_ptr<Report> report = MenuReports::prepared(*definition, db, answers);
+        // Counts the lines as they are laid out.
+        report->detail.items.back().expression =
+            [&lines, column = report->detail.items.back().column,
+             inner = report->detail.items.back().expression](const ReportRow& row) -> QVariant {
+            ++lines;
+            return inner ? inner(row) : row.value(column);
+        };
+        QFile file(pdf);
+        if (!file.open(QIODevice::WriteOnly)) {
+            out << "cannot write " << pdf << '\n';
+            return 1;
+        }
+        PdfCanvas canvas(file, report->caption);
+        pages = ReportEngine::render(*report, canvas);
+        canvas.finish();
+    } catch (const DbError& e) {
+        out << "report failed: " << e.message() << '\n';
+        return 1;
+    }
+    out << "report-ms " << timer.elapsed() << "\ncpu-ms " << cpuMs() << "\nlines " << lines
+        << "\npages " << pages << "\npeak-rss-kb " << peakRssKb() << '\n';
+    out.flush();
+    return 0;
+}
+
+// The child process: the tenants list from the menu until its preview has laid out every page.
+int runTenantsPreview(const QString& file)
+{
+    Database db(QStringLiteral("bench-preview"));
+    QString error;
+    if (!db.Connect(file, &error)) {
+        out << "cannot open " << file << ": " << error << '\n';
+        return 1;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    int pages = 0;
+    try {
+        std::unique_ptr<Report> report =
+            MenuReports::prepared(*MenuReports::find(QStringLiteral("tenants")), db, {});
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setPageSize(QPageSize(QPageSize::Letter));
+        printer.setFullPage(true);
+        TReportPreview preview(*report, &printer);
+        preview.show();
+        QCoreApplication::processEvents();
+        pages = preview.findChild<QPrintPreviewWidget*>()->pageCount();
+    } catch (const DbError& e) {
+        out << "report failed: " << e.message() << '\n';
+        return 1;
+    }
+    out << "preview-ms " << timer.elapsed() << "\ncpu-ms " << cpuMs() << "\npages " << pages
+        << "\npeak-rss-kb " << peakRssKb() << '\n';
+    out.flush();
+    return pages > 0 ? 0 : 1;
+}
+
+QHash<QString, double> childValues(const QString& program, const QStringList& args)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    child.setProcessEnvironment(env);
+    child.start(program, args);
+    child.waitForFinished(600000);
+    QHash<QString, double> values;
+    const QString text = QString::fromLocal8Bit(child.readAllStandardOutput());
+    if (child.exitCode() != 0) {
+        out << args.first() << " run failed: " << text << '\n';
+        return values;
+    }
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        if (line.contains(QLatin1Char(' ')))
+            values.insert(line.section(QLatin1Char(' '), 0, 0),
+                          line.section(QLatin1Char(' '), 1).toDouble());
+    return values;
+}
+
+// The cashbook report over the last whole year, income by building over every year, and the
+// tenants list to its preview.
+void measureCatalogue(const QString& program, const QString& fixture, int runs,
+                      QList<Figure>& figures)
+{
+    QTemporaryDir dir;
+    const QString copy = copyFixture(fixture, dir);
+    const QString pdf = dir.filePath(QStringLiteral("catalogue.pdf"));
+    QDate first, last;
+    {
+        Database db(QStringLiteral("bench-catalogue-range"));
+        QString error;
+        if (!db.Connect(copy, &error)) {
+            out << "cannot open " << copy << ": " << error << '\n';
+            return;
+        }
+        QSqlQuery q = db.select(QStringLiteral("select min(tdate), max(tdate) from cashbook"));
+        if (nextRow(q)) {
+            first = q.value(0).toDate();
+            last = q.value(1).toDate();
+        }
+    }
+    const QDate yearFrom(last.year() - 1, 1, 1);
+    const QDate yearTo(last.year() - 1, 12, 31);
+    const auto report = [&](const char* name, const QDate& from, const QDate& to) {
+        return childValues(program, {QStringLiteral("catalogue"), copy, QLatin1String(name),
+                                     from.toString(Qt::ISODate), to.toString(Qt::ISODate), pdf});
+    };
+    std::vector<double> cashbook, income, incomeRss, growth, preview, cashbookCpu, incomeCpu,
+        previewCpu;
+    for (int i = 0; i < runs; ++i) {
+        const QHash<QString, double> year = report("cashbook", yearFrom, yearTo);
+        const QHash<QString, double> all = report("income-by-building", first, last);
+        const QHash<QString, double> oneYear = report("income-by-building", yearFrom, yearTo);
+        const QHash<QString, double> shown =
+            childValues(program, {QStringLiteral("tenants-preview"), copy});
+        if (year.isEmpty() || all.isEmpty() || oneYear.isEmpty() || shown.isEmpty())
+            continue;
+        const auto v = [](const QHash<QString, double>& h, const char* key) {
+            return h.value(QLatin1String(key));
+        };
+        cashbook.push_back(v(year, "report-ms"));
+        income.push_back(v(all, "report-ms"));
+        incomeRss.push_back(v(all, "peak-rss-kb") / 1024.0);
+        growth.push_back((v(all, "peak-rss-kb") - v(oneYear, "peak-rss-kb")) / 1024.0);
+        preview.push_back(v(shown, "preview-ms"));
+        cashbookCpu.push_back(v(year, "cpu-ms"));
+        incomeCpu.push_back(v(all, "cpu-ms"));
+        previewCpu.push_back(v(shown, "cpu-ms"));
+        out << "  reports run " << i + 1 << ": cashbook " << yearFrom.year() << ", "
+            << v(year, "lines") << " lines, " << v(year, "pages") << " pages in "
+            << v(year, "report-ms") << " ms; income by building " << first.toString(Qt::ISODate)
+            << " to " << last.toString(Qt::ISODate) << ", " << v(all, "lines") << " lines, "
+            << v(all, "pages") << " pages in " << v(all, "report-ms") << " ms, "
+            << v(all, "peak-rss-kb") / 1024 << " MB (one year " << v(oneYear, "pages") << " pages, "
+            << v(oneYear, "peak-rss-kb") / 1024 << " MB); tenants list " << v(shown, "pages")
+            << " pages shown in " << v(shown, "preview-ms") << " ms\n";
+        out.flush();
+    }
+    figures.append({QStringLiteral("cashbook report, one year to PDF, large"), median(cashbook),
+                    QStringLiteral("ms"), 5000});
+    figures.append({QStringLiteral("income by building, ten years to PDF, large"), median(income),
+                    QStringLiteral("ms"), 30000});
+    figures.append(
+        {QStringLiteral("peak memory, that report"), median(incomeRss), QStringLiteral("MB"), 300});
+    figures.append({QStringLiteral("memory growth, that report, one year to ten"), median(growth),
+                    QStringLiteral("MB"), 0});
+    figures.append({QStringLiteral("tenants list to its preview, large"), median(preview),
+                    QStringLiteral("ms"), 1000});
+    // The same three as processor time, for a machine shared with other work.
+    figures.append({QStringLiteral("cashbook report, one year, processor time"),
+                    median(cashbookCpu), QStringLiteral("ms"), 0});
+    figures.append({QStringLiteral("income by building, ten years, processor time"),
+                    median(incomeCpu), QStringLiteral("ms"), 0});
+    figures.append({QStringLiteral("tenants list to its preview, processor time"),
+                    median(previewCpu), QStringLiteral("ms"), 0});
 }
 
 // The shared tables over the history tables at full scale, and the unit work on them.
@@ -1500,6 +1715,8 @@ int runAll(const QString& program, const QString& fixtures, int runs, const QStr
     }
     if (wanted("report"))
         measureReport(program, large, runs, figures);
+    if (wanted("reports"))
+        measureCatalogue(program, large, runs, figures);
     if (wanted("payment"))
         measurePayment(program, large, runs, figures);
     if (wanted("maintenance"))
@@ -1550,6 +1767,12 @@ int main(int argc, char** argv)
     if (args.size() >= 5 && args.at(1) == QLatin1String("report"))
         return runReport(args.at(2), args.at(3).toInt(), args.at(4),
                          args.size() >= 6 && args.at(5) == QLatin1String("generated"));
+    if (args.size() >= 7 && args.at(1) == QLatin1String("catalogue"))
+        return runCatalogueReport(args.at(2), args.at(3),
+                                  QDate::fromString(args.at(4), Qt::ISODate),
+                                  QDate::fromString(args.at(5), Qt::ISODate), args.at(6));
+    if (args.size() >= 3 && args.at(1) == QLatin1String("tenants-preview"))
+        return runTenantsPreview(args.at(2));
     if (args.size() >= 3 && args.at(1) == QLatin1String("payment"))
         return runPayment(args.at(2));
     if (args.size() >= 3 && args.at(1) == QLatin1String("cashbook"))
@@ -1558,8 +1781,8 @@ int main(int argc, char** argv)
         return runHistory(args.at(2));
     if (args.size() < 2) {
         out << "Usage: keystead-bench FIXTURES_DIR [--runs N] [--only "
-               "startup|charges|screens|shared|posting|report|payment|maintenance|cashbook|history|"
-               "backup]"
+               "startup|charges|screens|shared|posting|report|reports|payment|maintenance|cashbook|"
+               "history|backup]"
                "\n";
         return 2;
     }
