@@ -1,5 +1,6 @@
 #include "reports/Layouts.h"
 
+#include "data/SqlText.h"
 #include "reports/ReportEngine.h"
 #include "reports/ReportLayout.h"
 
@@ -359,9 +360,10 @@ std::unique_ptr<Report> TRPaySum(Database& db)
 {
     // One line per payment type with its total over the period.
     auto r = make(db, QStringLiteral("Bill Payments Summary"),
-                  QStringLiteral("select payments.type, sum(payments.amount) as amt from "
-                                 "payments,trans\n"
-                                 "where payments.transid= trans.transid  \n"));
+                  QStringLiteral("select payments.type, ") +
+                      sqlExact(QStringLiteral("sum(payments.amount)")) +
+                      QStringLiteral(" as amt from payments,trans\n"
+                                     "where payments.transid= trans.transid  \n"));
     titleBand(r->pageHeader, QStringLiteral("Bill Payments Summary"), true);
     r->pageHeader.height = 46;
     ReportBand& t = r->title;

@@ -153,12 +153,14 @@ QList<Definition> makeAll()
          [](ReportRun& run, Database& db, const Answers& a) {
              // The totals of the whole period, not of its first day.
              QSqlQuery q = db.select(
-                 QStringLiteral("select sum(cash) as cashr, sum(trans.mycheck) as mycheckr, "
-                                "sum(ccard) as ccardr,sum(paytotal) as paytotalr from trans \n "
-                                "where Trans.TDate>='") +
+                 QStringLiteral("select ") + sqlExact(QStringLiteral("sum(cash)")) +
+                 QStringLiteral(" as cashr, ") + sqlExact(QStringLiteral("sum(trans.mycheck)")) +
+                 QStringLiteral(" as mycheckr, ") + sqlExact(QStringLiteral("sum(ccard)")) +
+                 QStringLiteral(" as ccardr, ") + sqlExact(QStringLiteral("sum(paytotal)")) +
+                 QStringLiteral(" as paytotalr from trans \n where Trans.TDate>='") +
                  SqlDate(a.from) + QStringLiteral("' and Trans.TDATE<='") + SqlDate(a.to) +
                  QLatin1Char('\''));
-             const bool row = q.next();
+             const bool row = nextRow(q);
              const char* const names[] = {"cashTotal", "checkTotal", "cardTotal", "grandTotal"};
              for (int i = 0; i < 4; ++i)
                  run.setText(QLatin1String(names[i]),

@@ -21,7 +21,7 @@ bool exists(Database& db, const char* table, const char* key, int id)
                                  .arg(QLatin1String(table), QLatin1String(key)));
     q.bindValue(0, id);
     db.execPrepared(q);
-    return q.next() && q.value(0).toInt() > 0;
+    return nextRow(q) && q.value(0).toInt() > 0;
 }
 
 // The answers a report's questions would get in the program, from the options: owners and

@@ -648,7 +648,6 @@ private slots:
     // One portfolio and one main window for every case: the reports only read.
     void initTestCase()
     {
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         Clock::setFixed(QDate::fromString(Today, Qt::ISODate));
         m_fixture = std::make_unique<ShellFixture>(false);
         m_fixture->prepare(portfolio);
