@@ -156,7 +156,7 @@ int cmdReport(const QStringList& args, QTextStream& out, QTextStream& err)
         } else if (o == QLatin1String("--status")) {
             selection.status = it.value();
         } else if (o == QLatin1String("--today")) {
-            const auto d = date(o, it.value(), err);
+            const auto d = dateOption(o, it.value(), err);
             if (!d)
                 return 2;
             selection.today = *d;
