@@ -56,14 +56,30 @@ Glyphs shape(const QString& text, const ReportFont& font)
     Glyphs g;
     if (text.isEmpty())
         return g;
-    const QRawFont& raw = measuringFont(font);
+    // A report prints the same texts over and over (dates, amounts, categories) and measures
+    // each before painting it: each is shaped once, at the measuring size. Bounded.
+    struct Shaped
+    {
+        QList<quint32> indexes;
+        QList<QPointF> advances;
+    };
+    static QHash<QString, Shaped> shaped[4];
+    QHash<QString, Shaped>& cache = shaped[(font.bold ? 1 : 0) | (font.italic ? 2 : 0)];
+    auto it = cache.constFind(text);
+    if (it == cache.constEnd()) {
+        if (cache.size() > 50000)
+            cache.clear();
+        const QRawFont& raw = measuringFont(font);
+        Shaped s;
+        s.indexes = raw.glyphIndexesForString(text);
+        s.advances = raw.advancesForGlyphIndexes(s.indexes, QRawFont::UseDesignMetrics);
+        it = cache.insert(text, s);
+    }
     const double scale = font.size / MeasureSize;
-    g.indexes = raw.glyphIndexesForString(text);
-    const QList<QPointF> advances =
-        raw.advancesForGlyphIndexes(g.indexes, QRawFont::UseDesignMetrics);
-    g.advances.reserve(advances.size());
-    for (int i = 0; i < advances.size(); ++i) {
-        const double a = advances.at(i).x() * scale;
+    g.indexes = it->indexes;
+    g.advances.reserve(it->advances.size());
+    for (int i = 0; i < it->advances.size(); ++i) {
+        const double a = it->advances.at(i).x() * scale;
         g.advances.append(a);
         g.width += a;
         if (g.indexes.at(i) == 0)
