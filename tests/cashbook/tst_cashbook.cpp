@@ -137,7 +137,7 @@ private slots:
         QCOMPARE(b.form->windowTitle(), QStringLiteral("Cashbook"));
         QVERIFY(b.form->parentWidget()->isMaximized());
         QCOMPARE(b.totals(), QStringLiteral("0.00 / 0.00"));
-        QVERIFY(!b.form->list()->printButton()->isEnabled());
+        QVERIFY(b.form->list()->printButton()->isEnabled());
         click(b.form, "editButton");
         click(b.form, "deleteButton");
         QVERIFY(b.f.messages.shown.isEmpty());

@@ -93,7 +93,7 @@ private slots:
         QCOMPARE(shown(w->grid()),
                  (QStringList{QStringLiteral("Fridge"), QStringLiteral("Stove")}));
         QCOMPARE(shown(w->grid(), 5).value(0), QStringLiteral("499.99"));
-        QVERIFY(!child<QPushButton>(w, "printButton")->isEnabled());
+        QVERIFY(child<QPushButton>(w, "printButton")->isEnabled());
         QCOMPARE(openManager(f), w);
     }
 

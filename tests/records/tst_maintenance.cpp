@@ -127,7 +127,7 @@ private slots:
             QCOMPARE(column(grid, 1), (QStringList{"Leaky tap", "Meter"}));
             QCOMPARE(column(grid, 4), (QStringList{"Acme Plumbing", ""}));
             QCOMPARE(column(grid, 6).value(0), QStringLiteral("80.00"));
-            QVERIFY(!log->list()->printButton()->isEnabled());
+            QVERIFY(log->list()->printButton()->isEnabled());
             QCOMPARE(log->list()->fieldBox()->count(), 3);
         });
         l.open(11, [](TFLogForm* log) {

@@ -177,8 +177,9 @@ private slots:
         QCOMPARE(treeTexts(tree->topLevelItem(0)->child(0)),
                  (QStringList{"Aspen Lodge", "Zed Tower"}));
 
-        for (const char* disabled : {"printButton", "printAgreementButton"})
-            QVERIFY(!child<QPushButton>(w, disabled)->isEnabled());
+        // The unit list prints; the agreement letter waits for the letter editor.
+        QVERIFY(child<QPushButton>(w, "printButton")->isEnabled());
+        QVERIFY(!child<QPushButton>(w, "printAgreementButton")->isEnabled());
 
         // Opening it again brings the same window to the front.
         QCOMPARE(u.open(), w);
