@@ -1,48 +1,13 @@
 #include "data/Dataset.h"
 
 #include "data/SqlText.h"
+#include "data/TableSql.h"
 
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
-
-// Compares stored cells with one value, in the type of the column being searched, without
-// allocating per cell for the common integer case.
-struct Dataset::Matcher
-{
-    Kind kind = Kind::Text;
-    bool valid = false;
-    qint64 i = 0;
-    Money m;
-    double d = 0;
-    QDate date;
-    QString s;
-
-    bool matches(const QVariant& cell) const
-    {
-        if (!valid || cell.isNull())
-            return false;
-        switch (kind) {
-        case Kind::Int: {
-            bool ok = false;
-            const qint64 v = cell.toLongLong(&ok);
-            return ok && v == i;
-        }
-        case Kind::Money:
-            return toMoney(cell) == m;
-        case Kind::Real:
-            return cell.toDouble() == d;
-        case Kind::Date:
-            return cell.toDate() == date;
-        case Kind::Text:
-        case Kind::Blob:
-            break;
-        }
-        return Database::memoText(cell) == s;
-    }
-};
 
 // A display column. A look-up keeps an index of the other dataset's shown rows by key,
 // rebuilt when that dataset's version moves on.
@@ -62,43 +27,6 @@ struct Dataset::Display
     mutable QHash<qint64, int> ints;
     mutable QHash<QString, int> texts;
 };
-
-namespace {
-
-bool isIntegerType(int id)
-{
-    switch (id) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-    case QMetaType::Bool:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// Rounds half away from zero to the column's number of decimals (Money keeps four).
-Money toScale(Money m, int scale)
-{
-    if (scale >= 4)
-        return m;
-    int64_t step = 1;
-    for (int i = scale; i < 4; ++i)
-        step *= 10;
-    const int64_t u = m.units();
-    const int64_t a = u < 0 ? -u : u;
-    const int64_t r = (a + step / 2) / step * step;
-    return Money::fromUnits(u < 0 ? -r : r);
-}
-
-} // namespace
 
 namespace DataErrors {
 
@@ -142,13 +70,6 @@ Dataset::Dataset(Database& db, const QString& table, const QString& keyField,
 
 Dataset::~Dataset() = default;
 
-Money Dataset::toMoney(const QVariant& v)
-{
-    if (v.metaType() == QMetaType::fromType<Money>())
-        return v.value<Money>();
-    return Money::fromVariant(v);
-}
-
 void Dataset::setPaged(bool on)
 {
     if (m_open)
@@ -162,68 +83,9 @@ void Dataset::describe()
 {
     const QString sql = QStringLiteral("select * from ") + m_table + QStringLiteral(" where 1=0");
     QSqlQuery q = m_db.select(sql);
-    const QSqlRecord rec = q.record();
-    const int n = rec.count();
-
-    QStringList names;
-    QVector<QString> upper;
-    QVector<QMetaType> types;
-    QVector<Kind> kinds;
-    QVector<int> scales;
-    QVector<int> lengths;
-    int keyCol = -1;
-    for (int i = 0; i < n; ++i) {
-        const QSqlField f = rec.field(i);
-        names << f.name();
-        upper << f.name().toUpper();
-        types << f.metaType();
-        const int id = f.metaType().id();
-        Kind k = Kind::Text;
-        if (isIntegerType(id))
-            k = Kind::Int;
-        else if (id == QMetaType::Double || id == QMetaType::Float)
-            k = f.precision() > 0 ? Kind::Money : Kind::Real; // NUMERIC(p,s) reports s here
-        else if (id == QMetaType::QDate)
-            k = Kind::Date;
-        else if (id == QMetaType::QByteArray)
-            k = Kind::Blob;
-        kinds << k;
-        scales << std::max(0, f.precision());
-        lengths << f.length();
-        if (!m_keyField.isEmpty() && f.name().compare(m_keyField, Qt::CaseInsensitive) == 0)
-            keyCol = i;
-    }
-    if (!m_keyField.isEmpty() && keyCol < 0)
-        throw DbError(QStringLiteral("The table %1 has no column %2.").arg(m_table, m_keyField),
-                      sql);
-
-    QVector<int> orderCols;
-    if (m_paged) {
-        if (keyCol < 0)
-            throw DbError(
-                QStringLiteral("The table %1 is read in pages and needs a key.").arg(m_table));
-        const QStringList terms = m_orderBy.split(QLatin1Char(','), Qt::SkipEmptyParts);
-        for (const QString& term : terms) {
-            const QString name = term.trimmed();
-            const int col = int(upper.indexOf(name.toUpper()));
-            if (col < 0)
-                throw DbError(
-                    QStringLiteral("The table %1 cannot be read in pages in the order %2.")
-                        .arg(m_table, m_orderBy));
-            orderCols << col;
-        }
-        if (!orderCols.contains(keyCol))
-            orderCols << keyCol;
-    }
-
-    m_names = names;
-    m_upperNames = upper;
-    m_types = types;
-    m_kinds = kinds;
-    m_scales = scales;
-    m_lengths = lengths;
-    m_keyCol = keyCol;
-    m_orderCols = orderCols;
+    m_shape =
+        TableShape(m_table, TableShape::columnsOf(q.record()), m_keyField, m_orderBy, m_paged);
+    m_keyCol = m_shape.keyColumn();
 }
 
 void Dataset::open()
@@ -242,7 +104,7 @@ void Dataset::open()
     m_editRaw = -1;
     m_rawBeforeInsert = -1;
     m_original.clear();
-    m_modified.fill(false, m_names.size());
+    m_modified.fill(false, m_shape.columnCount());
     m_open = true;
     m_loaded = false;
     m_visible.clear();
@@ -273,26 +135,13 @@ void Dataset::loadRows()
     ++m_version;
 }
 
-QString Dataset::selectHead(const Condition& c, const QString& extra) const
-{
-    QString sql = QStringLiteral("select * from ") + m_table;
-    QStringList where;
-    if (!c.where.isEmpty())
-        where << c.where;
-    if (!extra.isEmpty())
-        where << extra;
-    if (!where.isEmpty())
-        sql += QStringLiteral(" where ") + where.join(QStringLiteral(" and "));
-    return sql;
-}
-
 QVector<Dataset::Row> Dataset::fetch(const QString& sql, const QVariantList& binds, int limit) const
 {
     QSqlQuery q = m_db.prepare(sql);
     for (const QVariant& b : binds)
         q.addBindValue(b);
     m_db.execPrepared(q);
-    const int n = int(m_names.size());
+    const int n = m_shape.columnCount();
     QVector<Row> rows;
     while ((limit < 0 || rows.size() < limit) && nextRow(q)) {
         Row row(n);
@@ -315,7 +164,7 @@ Dataset::Condition Dataset::selection() const
             parts << QStringLiteral("1 = 0");
         } else {
             parts << quoted(col) + QStringLiteral(" = ?");
-            c.binds << bindable(col, v);
+            c.binds << m_shape.bindable(col, v);
         }
     }
     if (m_filtered && m_sqlFilter) {
@@ -332,12 +181,13 @@ Dataset::Condition Dataset::selection() const
 QVariant Dataset::aggregate(const QString& expression) const
 {
     requireOpen();
-    const Condition c = selection();
-    QString sql = QStringLiteral("select ") + expression + QStringLiteral(" from ") + m_table;
-    if (!c.where.isEmpty())
-        sql += QStringLiteral(" where ") + c.where;
-    QSqlQuery q = m_db.prepare(sql);
-    for (const QVariant& b : c.binds)
+    return scalar(m_sql.aggregate(expression, selection()));
+}
+
+QVariant Dataset::scalar(const SqlStatement& s) const
+{
+    QSqlQuery q = m_db.prepare(s.sql);
+    for (const QVariant& b : s.binds)
         q.addBindValue(b);
     m_db.execPrepared(q);
     return nextRow(q) ? q.value(0) : QVariant();
@@ -400,30 +250,16 @@ void Dataset::readSelection()
 
 void Dataset::readAll(const Condition& c)
 {
-    QString sql = selectHead(c);
+    QString sql = m_sql.select(c);
     if (!m_orderBy.isEmpty())
         sql += QStringLiteral(" order by ") + m_orderBy;
     m_rows = fetch(sql, c.binds);
 }
 
-QString Dataset::orderText(bool reverse) const
-{
-    QStringList terms;
-    for (int col : m_orderCols) {
-        QString term = quoted(col);
-        // An expression, not the column: the engine sorts what the condition selects instead
-        // of walking the order's index row by row.
-        if (m_sortPlan && terms.isEmpty())
-            term += QStringLiteral(" + 0");
-        terms << term + (reverse ? QStringLiteral(" desc") : QString());
-    }
-    return terms.join(QStringLiteral(", "));
-}
-
 bool Dataset::filterIsSparse(const Condition& c) const
 {
     // Only a filter alone on a numeric or date order; a link selects through its own index.
-    const Kind first = m_kinds.at(m_orderCols.first());
+    const Kind first = m_shape.kind(m_shape.orderColumns().first());
     if (!m_filtered || !m_sqlFilter || linkActive() || c.where.isEmpty() ||
         (first != Kind::Int && first != Kind::Date && first != Kind::Money && first != Kind::Real))
         return false;
@@ -432,15 +268,7 @@ bool Dataset::filterIsSparse(const Condition& c) const
     // How many of the first rows in order pass tells which of the two a page costs less.
     constexpr int Sample = 2000;
     constexpr int Enough = 20; // a page within some 20,000 rows of the index
-    QSqlQuery q = m_db.prepare(QStringLiteral("select count(*) from (select * from %1 order by %2 "
-                                              "rows %3) %1 where %4")
-                                   .arg(m_table, orderText(false))
-                                   .arg(Sample)
-                                   .arg(c.where));
-    for (const QVariant& b : c.binds)
-        q.addBindValue(b);
-    m_db.execPrepared(q);
-    return (nextRow(q) ? q.value(0).toInt() : 0) < Enough;
+    return scalar(m_sql.sample(c, Sample)).toInt() < Enough;
 }
 
 void Dataset::readCount(const Condition& c)
@@ -450,7 +278,7 @@ void Dataset::readCount(const Condition& c)
     m_sortPlan = false; // the sample walks the index
     m_sortPlan = filterIsSparse(c);
     // One row more than a page tells whether the selection needs counting at all.
-    QVector<Row> first = fetch(selectHead(c) + QStringLiteral(" order by ") + orderText(false) +
+    QVector<Row> first = fetch(m_sql.select(c) + QStringLiteral(" order by ") + orderText(false) +
                                    QStringLiteral(" rows 1 to %1").arg(PageSize + 1),
                                c.binds);
     int count = int(first.size());
@@ -471,24 +299,12 @@ void Dataset::readCount(const Condition& c)
         m_pagesHeld << 0;
 }
 
-int Dataset::countRows(const Condition& c) const
-{
-    QString sql = QStringLiteral("select count(*) from ") + m_table;
-    if (!c.where.isEmpty())
-        sql += QStringLiteral(" where ") + c.where;
-    QSqlQuery q = m_db.prepare(sql);
-    for (const QVariant& b : c.binds)
-        q.addBindValue(b);
-    m_db.execPrepared(q);
-    return nextRow(q) ? q.value(0).toInt() : 0;
-}
-
 void Dataset::countSelection()
 {
     if (!m_countPending)
         return;
     m_countPending = false;
-    const int total = countRows(m_readCondition);
+    const int total = scalar(m_sql.count(m_readCondition)).toInt();
     // Fewer rows than the page read: rows went meanwhile, and those read stay as they are.
     if (total <= m_count)
         return;
@@ -513,89 +329,31 @@ void Dataset::fetchMore()
     countSelection();
 }
 
-Dataset::Condition Dataset::after(const Row& r) const
+int Dataset::count()
 {
-    // Lexicographic on the order columns (ascending, NULLs first) and then the key.
-    Condition c;
-    QStringList alternatives;
-    QStringList equalSoFar;
-    QVariantList equalBinds;
-    for (int col : m_orderCols) {
-        const QVariant v = r.at(col);
-        QString greater;
-        QVariantList binds = equalBinds;
-        if (v.isNull()) {
-            greater = quoted(col) + QStringLiteral(" is not null");
-        } else {
-            greater = quoted(col) + QStringLiteral(" > ?");
-            binds << bindable(col, v);
-        }
-        QStringList term = equalSoFar;
-        term << greater;
-        alternatives << QLatin1Char('(') + term.join(QStringLiteral(" and ")) + QLatin1Char(')');
-        c.binds << binds;
-        if (v.isNull()) {
-            equalSoFar << quoted(col) + QStringLiteral(" is null");
-        } else {
-            equalSoFar << quoted(col) + QStringLiteral(" = ?");
-            equalBinds << bindable(col, v);
-        }
-    }
-    c.where = QLatin1Char('(') + alternatives.join(QStringLiteral(" or ")) + QLatin1Char(')');
-    // A bound on the first column lets the engine start its index walk there.
-    const QVariant first = r.at(m_orderCols.first());
-    if (!first.isNull()) {
-        c.where = quoted(m_orderCols.first()) + QStringLiteral(" >= ? and ") + c.where;
-        c.binds.prepend(bindable(m_orderCols.first(), first));
-    }
-    return c;
-}
-
-Dataset::Condition Dataset::before(const Row& r) const
-{
-    Condition c;
-    QStringList alternatives;
-    QStringList equalSoFar;
-    QVariantList equalBinds;
-    for (int col : m_orderCols) {
-        const QVariant v = r.at(col);
-        if (!v.isNull()) {
-            QStringList term = equalSoFar;
-            term << QLatin1Char('(') + quoted(col) + QStringLiteral(" < ? or ") + quoted(col) +
-                        QStringLiteral(" is null)");
-            alternatives << QLatin1Char('(') + term.join(QStringLiteral(" and ")) +
-                                QLatin1Char(')');
-            c.binds << equalBinds << bindable(col, v);
-            equalSoFar << quoted(col) + QStringLiteral(" = ?");
-            equalBinds << bindable(col, v);
-        } else {
-            equalSoFar << quoted(col) + QStringLiteral(" is null");
-        }
-    }
-    c.where = alternatives.isEmpty()
-                  ? QStringLiteral("1 = 0")
-                  : QLatin1Char('(') + alternatives.join(QStringLiteral(" or ")) + QLatin1Char(')');
-    return c;
+    ensureLoaded();
+    countSelection();
+    return int(m_visible.size());
 }
 
 QVector<Dataset::Row> Dataset::fetchBefore(const Row& r, int n) const
 {
     const Condition& c = m_readCondition;
-    const Condition k = before(r);
+    const Condition k = m_sql.before(r);
     const QString order = QStringLiteral(" order by ") + orderText(true);
-    const int first = m_orderCols.first();
+    const int first = m_shape.orderColumns().first();
     const QVariant bound = r.at(first);
     if (bound.isNull())
-        return fetch(selectHead(c, k.where) + order + QStringLiteral(" rows %1").arg(n),
+        return fetch(m_sql.select(c, k.where) + order + QStringLiteral(" rows %1").arg(n),
                      c.binds + k.binds);
     // A bound on the first column lets the engine walk its index down from there. Rows whose
     // first column is NULL come before all others: read after the rest.
     QVector<Row> rows =
-        fetch(selectHead(c, quoted(first) + QStringLiteral(" <= ? and ") + k.where) + order +
+        fetch(m_sql.select(c, quoted(first) + QStringLiteral(" <= ? and ") + k.where) + order +
                   QStringLiteral(" rows %1").arg(n),
-              c.binds + QVariantList{bindable(first, bound)} + k.binds);
+              c.binds + QVariantList{m_shape.bindable(first, bound)} + k.binds);
     if (rows.size() < n)
-        rows << fetch(selectHead(c, quoted(first) + QStringLiteral(" is null and ") + k.where) +
+        rows << fetch(m_sql.select(c, quoted(first) + QStringLiteral(" is null and ") + k.where) +
                           order + QStringLiteral(" rows %1").arg(n - rows.size()),
                       c.binds + k.binds);
     return rows;
@@ -605,21 +363,12 @@ int Dataset::positionOf(const Row& r, bool mayCount) const
 {
     const Condition& c = m_readCondition;
     auto count = [&](const Condition& k, int limit) {
-        QString inner = selectHead(c, k.where);
-        inner.replace(0, int(qstrlen("select *")), QStringLiteral("select 1 as one"));
-        const QString sql =
-            limit > 0 ? QStringLiteral("select count(*) from (%1 rows %2)").arg(inner).arg(limit)
-                      : QStringLiteral("select count(*) from (%1)").arg(inner);
-        QSqlQuery q = m_db.prepare(sql);
-        for (const QVariant& b : c.binds + k.binds)
-            q.addBindValue(b);
-        m_db.execPrepared(q);
-        return nextRow(q) ? q.value(0).toInt() : 0;
+        return scalar(m_sql.countWithin(c, k, limit)).toInt();
     };
     if (m_countPending) {
         // Only the first rows can be reached: the row is one of them, or the selection is
         // counted first.
-        const int before = count(this->before(r), m_count);
+        const int before = count(m_sql.before(r), m_count);
         if (before < m_count)
             return before;
         if (!mayCount)
@@ -628,10 +377,10 @@ int Dataset::positionOf(const Row& r, bool mayCount) const
     }
     // New and recent rows are usually near the end: count what follows when that is little.
     constexpr int Near = 2000;
-    const int following = count(after(r), Near);
+    const int following = count(m_sql.after(r), Near);
     if (following < Near)
         return std::max(0, m_count - 1 - following);
-    return count(before(r), 0);
+    return count(m_sql.before(r), 0);
 }
 
 void Dataset::keepPage(int page) const
@@ -672,8 +421,8 @@ void Dataset::loadPage(int page) const
     QVector<Row> rows;
     if (from > 0 && !m_rows.at(from - 1).isEmpty()) {
         // Going on from the page before: start after its last row.
-        const Condition k = after(stored(from - 1));
-        rows = fetch(selectHead(c, k.where) + QStringLiteral(" order by ") + orderText(false) +
+        const Condition k = m_sql.after(stored(from - 1));
+        rows = fetch(m_sql.select(c, k.where) + QStringLiteral(" order by ") + orderText(false) +
                          QStringLiteral(" rows %1").arg(wanted),
                      c.binds + k.binds);
     } else if (anchor >= 0) {
@@ -688,32 +437,29 @@ void Dataset::loadPage(int page) const
         if (anchor < to) {
             rows << a;
             if (anchor + 1 < to) {
-                const Condition k = after(a);
-                rows << fetch(selectHead(c, k.where) + QStringLiteral(" order by ") +
+                const Condition k = m_sql.after(a);
+                rows << fetch(m_sql.select(c, k.where) + QStringLiteral(" order by ") +
                                   orderText(false) +
                                   QStringLiteral(" rows %1").arg(to - anchor - 1),
                               c.binds + k.binds);
             }
         }
     } else if (m_countPending || from <= m_count - to) {
-        rows = fetch(selectHead(c) + QStringLiteral(" order by ") + orderText(false) +
+        rows = fetch(m_sql.select(c) + QStringLiteral(" order by ") + orderText(false) +
                          QStringLiteral(" rows %1 to %2").arg(from + 1).arg(to),
                      c.binds);
     } else {
         // Nearer the end: walk the order backwards.
-        rows = fetch(selectHead(c) + QStringLiteral(" order by ") + orderText(true) +
+        rows = fetch(m_sql.select(c) + QStringLiteral(" order by ") + orderText(true) +
                          QStringLiteral(" rows %1 to %2").arg(m_count - to + 1).arg(m_count - from),
                      c.binds);
         std::reverse(rows.begin(), rows.end());
     }
     for (int i = 0; i < wanted; ++i) {
         Row r = i < rows.size() ? rows.at(i) : Row();
-        if (r.isEmpty()) {
+        if (r.isEmpty())
             // Rows gone since the count read as empty rows rather than being asked for again.
-            r = Row(m_names.size());
-            for (int f = 0; f < m_names.size(); ++f)
-                r[f] = QVariant(m_types.at(f));
-        }
+            r = m_shape.nullRow();
         if (from + i != m_editRaw)
             m_rows[from + i] = std::move(r);
     }
@@ -754,8 +500,8 @@ int Dataset::rawOfKey(const QVariant& key, bool mayCount) const
     if (!m_paged)
         return -1;
     const QVector<Row> found =
-        fetch(selectHead(m_readCondition, quoted(m_keyCol) + QStringLiteral(" = ?")),
-              m_readCondition.binds + QVariantList{bindable(m_keyCol, key)}, 1);
+        fetch(m_sql.select(m_readCondition, quoted(m_keyCol) + QStringLiteral(" = ?")),
+              m_readCondition.binds + QVariantList{m_shape.bindable(m_keyCol, key)}, 1);
     return found.isEmpty() ? -1 : place(found.first(), mayCount);
 }
 
@@ -803,11 +549,11 @@ void Dataset::settleStored(const QVariant& key, int raw, int index, bool inserte
         reread(key, index, Reported::Always);
         return;
     }
-    const QVector<Row> found = fetch(selectHead(c, quoted(m_keyCol) + QStringLiteral(" = ?")),
-                                     c.binds + QVariantList{bindable(m_keyCol, key)}, 1);
+    const QVector<Row> found = fetch(m_sql.select(c, quoted(m_keyCol) + QStringLiteral(" = ?")),
+                                     c.binds + QVariantList{m_shape.bindable(m_keyCol, key)}, 1);
     if (!inserted && !found.isEmpty()) {
         bool samePlace = true;
-        for (int col : m_orderCols) {
+        for (int col : m_shape.orderColumns()) {
             const QVariant& was = original.at(col);
             const QVariant& now = found.first().at(col);
             if (was.isNull() != now.isNull() || (!was.isNull() && !matcher(col, was).matches(now)))
@@ -865,14 +611,12 @@ void Dataset::refresh()
 
 int Dataset::fieldIndex(const QString& name) const
 {
-    for (int i = 0; i < m_upperNames.size(); ++i) {
-        const QString& n = m_upperNames.at(i);
-        if (n.size() == name.size() && n.compare(name, Qt::CaseInsensitive) == 0)
-            return i;
-    }
+    const int f = m_shape.indexOf(name);
+    if (f >= 0)
+        return f;
     for (size_t i = 0; i < m_display.size(); ++i) {
         if (m_display[i]->name.compare(name, Qt::CaseInsensitive) == 0)
-            return int(m_upperNames.size() + i);
+            return int(m_shape.columnCount() + i);
     }
     return -1;
 }
@@ -888,7 +632,7 @@ int Dataset::requireField(const QString& name) const
 int Dataset::requireTableField(const QString& name) const
 {
     const int f = requireField(name);
-    if (f >= m_names.size())
+    if (f >= m_shape.columnCount())
         throw DbError(QStringLiteral("%1 of %2 is a display column and cannot be stored.")
                           .arg(name, m_table));
     return f;
@@ -910,37 +654,12 @@ void Dataset::requireRow() const
 
 Dataset::Kind Dataset::kindOf(int field) const
 {
-    return field < m_kinds.size() ? m_kinds.at(field) : Kind::Text;
+    return field < m_shape.columnCount() ? m_shape.kind(field) : Kind::Text;
 }
 
 Dataset::Matcher Dataset::matcher(int field, const QVariant& value) const
 {
-    Matcher mt;
-    mt.kind = kindOf(field);
-    if (value.isNull() || !value.isValid())
-        return mt;
-    bool ok = true;
-    switch (mt.kind) {
-    case Kind::Int:
-        mt.i = value.toLongLong(&ok);
-        break;
-    case Kind::Money:
-        mt.m = toMoney(value);
-        break;
-    case Kind::Real:
-        mt.d = value.toDouble(&ok);
-        break;
-    case Kind::Date:
-        mt.date = value.toDate();
-        ok = mt.date.isValid();
-        break;
-    case Kind::Text:
-    case Kind::Blob:
-        mt.s = value.toString();
-        break;
-    }
-    mt.valid = ok;
-    return mt;
+    return m_shape.matcher(field, value);
 }
 
 QVariant Dataset::value(const QString& name) const
@@ -975,7 +694,7 @@ QVariant Dataset::rawValue(int rawRow, const QString& name) const
 
 QVariant Dataset::rawValue(int rawRow, int field) const
 {
-    const int n = int(m_names.size());
+    const int n = m_shape.columnCount();
     if (field >= 0 && field < n)
         return row(rawRow).at(field);
     ensureLoaded();
@@ -1189,7 +908,7 @@ int Dataset::find(const QString& name, const QVariant& value) const
     requireOpen();
     const int field = requireField(name);
     const Matcher mt = matcher(field, value);
-    const bool table = field < m_names.size();
+    const bool table = field < m_shape.columnCount();
     if (!m_paged) {
         for (int i = 0; i < m_visible.size(); ++i) {
             const int raw = m_visible.at(i);
@@ -1206,9 +925,9 @@ int Dataset::find(const QString& name, const QVariant& value) const
     if (field == m_keyCol)
         return rawOfKey(value);
     const QVector<Row> found =
-        fetch(selectHead(m_readCondition, quoted(field) + QStringLiteral(" = ?")) +
+        fetch(m_sql.select(m_readCondition, quoted(field) + QStringLiteral(" = ?")) +
                   QStringLiteral(" order by ") + orderText(false) + QStringLiteral(" rows 1"),
-              m_readCondition.binds + QVariantList{bindable(field, value)}, 1);
+              m_readCondition.binds + QVariantList{m_shape.bindable(field, value)}, 1);
     if (!found.isEmpty())
         return place(found.first());
     // A row being inserted is not in the database yet.
@@ -1352,16 +1071,14 @@ void Dataset::append()
 {
     requireOpen();
     checkBrowse();
-    const int n = int(m_names.size());
-    QVector<QVariant> row(n);
-    for (int i = 0; i < n; ++i)
-        row[i] = QVariant(m_types.at(i));
+    const int n = m_shape.columnCount();
+    QVector<QVariant> row = m_shape.nullRow();
     m_modified.fill(false, n);
     if (linkActive()) {
         const int linkCol = requireTableField(m_detailField);
         const QVariant mv = masterValue();
         if (!mv.isNull()) {
-            row[linkCol] = stored(linkCol, mv);
+            row[linkCol] = m_shape.stored(linkCol, mv);
             m_modified[linkCol] = true;
         }
     }
@@ -1388,36 +1105,8 @@ void Dataset::edit()
     const int raw = currentRawRow();
     m_original = row(raw);
     m_editRaw = raw;
-    m_modified.fill(false, m_names.size());
+    m_modified.fill(false, m_shape.columnCount());
     setState(State::Edit);
-}
-
-QVariant Dataset::stored(int field, const QVariant& v) const
-{
-    if (v.isNull() || !v.isValid())
-        return QVariant(m_types.at(field));
-    const Kind k = m_kinds.at(field);
-    if (v.metaType() == QMetaType::fromType<Money>()) {
-        const Money m = v.value<Money>();
-        return k == Kind::Money ? QVariant(toScale(m, m_scales.at(field)).toSql())
-                                : QVariant(m.toSql());
-    }
-    if (k == Kind::Int && !isIntegerType(v.metaType().id())) {
-        QVariant c = v;
-        if (c.convert(m_types.at(field)))
-            return c;
-    }
-    return v;
-}
-
-QVariant Dataset::bindable(int field, const QVariant& v) const
-{
-    if (v.isNull() || !v.isValid())
-        return QVariant(m_types.at(field));
-    // Money columns are bound as exact decimal text at the column's scale, never as double.
-    if (m_kinds.at(field) == Kind::Money)
-        return QVariant(toScale(toMoney(v), m_scales.at(field)).toSql());
-    return v;
 }
 
 void Dataset::setValue(const QString& name, const QVariant& value)
@@ -1426,77 +1115,27 @@ void Dataset::setValue(const QString& name, const QVariant& value)
     if (m_state == State::Browse)
         throw DbError(QStringLiteral("The table %1 is not being edited.").arg(m_table));
     const int field = requireTableField(name);
-    m_rows[m_editRaw][field] = stored(field, value);
+    m_rows[m_editRaw][field] = m_shape.stored(field, value);
     m_modified[field] = true;
     ++m_version;
     emit rowChanged(m_current);
 }
 
-QString Dataset::quoted(int field) const
-{
-    QString n = m_names.at(field);
-    n.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + n + QLatin1Char('"');
-}
-
-QString Dataset::placeholder(int field) const
-{
-    // The driver cuts a bound text to the column's width without a word; one character
-    // more lets the engine refuse a text that is too long, with its own message.
-    const int length = m_lengths.at(field);
-    if (m_types.at(field).id() == QMetaType::QString && length > 0 && length < 32765)
-        return QStringLiteral("cast(? as varchar(%1))").arg(length + 1);
-    return QStringLiteral("?");
-}
-
-QString Dataset::matchOriginal(const QVector<QVariant>& row, QVariantList* binds) const
-{
-    QStringList terms;
-    for (int i = 0; i < m_names.size(); ++i) {
-        if (m_kinds.at(i) == Kind::Blob)
-            continue;
-        if (row.at(i).isNull()) {
-            terms << quoted(i) + QStringLiteral(" is null");
-        } else {
-            terms << quoted(i) + QStringLiteral(" = ?");
-            *binds << bindable(i, row.at(i));
-        }
-    }
-    if (terms.isEmpty())
-        terms << QStringLiteral("1 = 1");
-    return terms.join(QStringLiteral(" and "));
-}
-
 void Dataset::postInsert()
 {
     const QVector<QVariant>& row = m_rows.at(m_editRaw);
-    QStringList cols, marks, all;
-    QVariantList binds;
-    for (int i = 0; i < m_names.size(); ++i) {
-        all << quoted(i);
-        if (!m_modified.at(i))
-            continue;
-        cols << quoted(i);
-        marks << placeholder(i);
-        binds << bindable(i, row.at(i));
-    }
-    const QString sql =
-        cols.isEmpty() ? QStringLiteral("insert into %1 default values returning %2")
-                             .arg(m_table, all.join(QStringLiteral(", ")))
-                       : QStringLiteral("insert into %1 (%2) values (%3) returning %4")
-                             .arg(m_table, cols.join(QStringLiteral(", ")),
-                                  marks.join(QStringLiteral(", ")), all.join(QStringLiteral(", ")));
+    const SqlStatement s = m_sql.insert(row, m_modified);
     // The driver keeps the statement's own transaction open while a returning clause can
     // still be read, so the insert runs in an explicit one (or the caller's).
     Transaction tx(m_db);
     QVector<QVariant> back = row;
     {
-        QSqlQuery q = m_db.prepare(sql);
-        for (const QVariant& b : binds)
+        QSqlQuery q = m_db.prepare(s.sql);
+        for (const QVariant& b : s.binds)
             q.addBindValue(b);
         m_db.execPrepared(q);
         if (nextRow(q)) {
-            for (int i = 0; i < m_names.size(); ++i)
+            for (int i = 0; i < m_shape.columnCount(); ++i)
                 back[i] = q.value(i);
         }
         q.finish();
@@ -1507,34 +1146,17 @@ void Dataset::postInsert()
 
 void Dataset::postUpdate()
 {
-    const QVector<QVariant>& row = m_rows.at(m_editRaw);
-    QStringList sets;
-    QVariantList binds;
-    for (int i = 0; i < m_names.size(); ++i) {
-        if (!m_modified.at(i))
-            continue;
-        sets << quoted(i) + QStringLiteral(" = ") + placeholder(i);
-        binds << bindable(i, row.at(i));
-    }
-    if (sets.isEmpty())
+    const SqlStatement s = m_sql.update(m_rows.at(m_editRaw), m_modified, m_original);
+    if (s.sql.isEmpty())
         return;
-    QString where;
-    if (m_keyCol >= 0) {
-        where = quoted(m_keyCol) + QStringLiteral(" = ?");
-        binds << bindable(m_keyCol, m_original.at(m_keyCol));
-    } else {
-        where = matchOriginal(m_original, &binds) + QStringLiteral(" rows 1");
-    }
-    const QString sql = QStringLiteral("update %1 set %2 where %3")
-                            .arg(m_table, sets.join(QStringLiteral(", ")), where);
-    QSqlQuery q = m_db.prepare(sql);
-    for (const QVariant& b : binds)
+    QSqlQuery q = m_db.prepare(s.sql);
+    for (const QVariant& b : s.binds)
         q.addBindValue(b);
     m_db.execPrepared(q);
     if (q.numRowsAffected() == 0)
         throw DbError(QStringLiteral("The row of %1 being changed is no longer in the database.")
                           .arg(m_table),
-                      sql);
+                      s.sql);
 }
 
 void Dataset::post()
@@ -1603,20 +1225,11 @@ void Dataset::remove()
     cancel();
     requireRow();
     const int raw = currentRawRow();
-    const QVector<QVariant> row = this->row(raw);
-    QVariantList binds;
-    QString where;
-    if (m_keyCol >= 0) {
-        where = quoted(m_keyCol) + QStringLiteral(" = ?");
-        binds << bindable(m_keyCol, row.at(m_keyCol));
-    } else {
-        where = matchOriginal(row, &binds) + QStringLiteral(" rows 1");
-    }
-    const QString sql = QStringLiteral("delete from %1 where %2").arg(m_table, where);
+    const SqlStatement s = m_sql.remove(this->row(raw));
     bool deleted = true;
     {
-        QSqlQuery q = m_db.prepare(sql);
-        for (const QVariant& b : binds)
+        QSqlQuery q = m_db.prepare(s.sql);
+        for (const QVariant& b : s.binds)
             q.addBindValue(b);
         m_db.execPrepared(q);
         deleted = q.numRowsAffected() != 0;

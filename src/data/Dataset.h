@@ -2,6 +2,7 @@
 
 #include "data/Database.h"
 #include "data/Money.h"
+#include "data/TableSql.h"
 
 #include <QDate>
 #include <QHash>
@@ -78,11 +79,7 @@ public:
     // Gives a computed column's value for a raw row.
     using Compute = std::function<QVariant(const Dataset&, int rawRow)>;
     // An SQL condition ("where" text without the word) with its bound values in order.
-    struct Condition
-    {
-        QString where;
-        QVariantList binds;
-    };
+    using Condition = SqlCondition;
     // The SQL form of a filter, worked out each time the rows are read.
     using SqlFilter = std::function<Condition(const Dataset&)>;
 
@@ -122,18 +119,22 @@ public:
     int fieldIndex(const QString& name) const;
     bool hasField(const QString& name) const { return fieldIndex(name) >= 0; }
     // The table's columns as the database names them.
-    QStringList fieldNames() const { return m_names; }
-    int tableFieldCount() const { return int(m_names.size()); }
+    QStringList fieldNames() const { return m_shape.names(); }
+    int tableFieldCount() const { return m_shape.columnCount(); }
     // A table column's type as the driver reports it (QString, QByteArray for blobs, ...).
-    QMetaType fieldType(int tableField) const { return m_types.at(tableField); }
+    QMetaType fieldType(int tableField) const { return m_shape.type(tableField); }
+    // The columns, kinds, key and order, and the statements written from them.
+    const TableShape& shape() const { return m_shape; }
+    const TableSql& sql() const { return m_sql; }
 
-    // Shown rows and the current one (-1 when nothing is shown). A paged dataset whose
-    // selection is not counted yet counts it here.
-    int rowCount() const
-    {
-        ensureCounted();
-        return int(m_visible.size());
-    }
+    // Shown rows and the current one (-1 when nothing is shown). Counting a paged dataset's
+    // selection can mean reading the whole table and appends rows to the view, so only a
+    // call on a dataset that may change does it: rowCount() counts first (as count() does),
+    // while the const form gives the rows reachable without counting (rowsAvailable()).
+    int rowCount() { return count(); }
+    int rowCount() const { return rowsAvailable(); }
+    // Counts the selection when it is not counted yet; the shown rows.
+    int count();
     // The shown rows that can be reached without counting the selection: all of them, except
     // while a paged dataset's selection is not counted: its first page then.
     int rowsAvailable() const
@@ -202,7 +203,7 @@ public:
     const QVariant& cell(int rawRow, int tableField) const { return row(rawRow).at(tableField); }
 
     // A money value from any cell or Money QVariant (NULL is zero).
-    static Money toMoney(const QVariant& v);
+    static Money toMoney(const QVariant& v) { return TableShape::toMoney(v); }
 
     State state() const { return m_state; }
     bool isEditing() const { return m_state != State::Browse; }
@@ -276,17 +277,9 @@ signals:
     void afterDelete();
 
 private:
-    enum class Kind
-    {
-        Int,
-        Money,
-        Real,
-        Date,
-        Text,
-        Blob
-    };
-    using Row = QVector<QVariant>;
-    struct Matcher;
+    using Kind = TableShape::Kind;
+    using Row = SqlRow;
+    using Matcher = TableShape::Matcher;
     struct Display;
 
     void requireOpen() const;
@@ -296,10 +289,6 @@ private:
     Kind kindOf(int field) const;
     Matcher matcher(int field, const QVariant& value) const;
     QVariant lookup(const Display& d, int rawRow) const;
-    // A value as the row keeps it (typed NULL, integers as integers, Money as exact text).
-    QVariant stored(int field, const QVariant& v) const;
-    // A value as it is bound to a statement.
-    QVariant bindable(int field, const QVariant& v) const;
 
     // Reads the column descriptions.
     void describe();
@@ -310,15 +299,10 @@ private:
             const_cast<Dataset*>(this)->loadRows();
     }
     void loadRows();
-    void ensureCounted() const
-    {
-        ensureLoaded();
-        if (m_countPending)
-            const_cast<Dataset*>(this)->countSelection();
-    }
     // Counts the selection read and makes every row of it reachable.
     void countSelection();
-    int countRows(const Condition& c) const;
+    // The first column of the first row a statement gives.
+    QVariant scalar(const SqlStatement& s) const;
     // A raw row, read from the database first when it is in a page not held (paged).
     const Row& row(int rawRow) const;
 
@@ -329,13 +313,9 @@ private:
     void loadPage(int page) const;
     void keepPage(int page) const;
     QVector<Row> fetch(const QString& sql, const QVariantList& binds, int limit = -1) const;
-    QString selectHead(const Condition& c, const QString& extra = QString()) const;
-    QString orderText(bool reverse) const;
+    QString orderText(bool reverse) const { return m_sql.order(reverse, m_sortPlan); }
     // Whether few rows pass the filter, so that pages are better read sorted than walked.
     bool filterIsSparse(const Condition& c) const;
-    // Conditions on the order columns and key: rows after / before a row in the paged order.
-    Condition after(const Row& r) const;
-    Condition before(const Row& r) const;
     // The N rows of the selection before a row, nearest first.
     QVector<Row> fetchBefore(const Row& r, int n) const;
     // The shown index of a row of the selection (paged). While the selection is not counted,
@@ -380,10 +360,7 @@ private:
 
     void postInsert();
     void postUpdate();
-    QString quoted(int field) const;
-    QString placeholder(int field) const;
-    // "where" text and bound values that find a row of a table without a key.
-    QString matchOriginal(const QVector<QVariant>& row, QVariantList* binds) const;
+    QString quoted(int field) const { return m_shape.quoted(field); }
 
     Database& m_db;
     QString m_table;
@@ -393,15 +370,9 @@ private:
     bool m_open = false;
     bool m_loaded = false;
 
-    QStringList m_names;
-    QVector<QString> m_upperNames;
-    QVector<QMetaType> m_types;
-    QVector<Kind> m_kinds;
-    QVector<int> m_scales;
-    QVector<int> m_lengths;
+    TableShape m_shape;
+    TableSql m_sql{m_shape};
     int m_keyCol = -1;
-    // Paged order: the order columns, then the key.
-    QVector<int> m_orderCols;
 
     mutable QVector<Row> m_rows;
     QVector<int> m_visible;
