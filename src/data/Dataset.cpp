@@ -1,5 +1,6 @@
 #include "data/Dataset.h"
 
+#include "data/RowFetch.h"
 #include "data/SqlText.h"
 #include "data/TableSql.h"
 
@@ -64,8 +65,14 @@ QString lastMessage()
 
 Dataset::Dataset(Database& db, const QString& table, const QString& keyField,
                  const QString& orderBy, QObject* parent)
-    : QObject(parent), m_db(db), m_table(table), m_keyField(keyField), m_orderBy(orderBy)
+    : QObject(parent), m_db(db), m_table(table), m_keyField(keyField), m_orderBy(orderBy),
+      m_fetch(std::make_shared<DatabaseFetch>(db))
 {
+}
+
+void Dataset::setFetch(std::shared_ptr<RowFetch> fetch)
+{
+    m_fetch = fetch ? std::move(fetch) : std::make_shared<DatabaseFetch>(m_db);
 }
 
 Dataset::~Dataset() = default;
@@ -137,18 +144,7 @@ void Dataset::loadRows()
 
 QVector<Dataset::Row> Dataset::fetch(const QString& sql, const QVariantList& binds, int limit) const
 {
-    QSqlQuery q = m_db.prepare(sql);
-    for (const QVariant& b : binds)
-        q.addBindValue(b);
-    m_db.execPrepared(q);
-    const int n = m_shape.columnCount();
-    QVector<Row> rows;
-    while ((limit < 0 || rows.size() < limit) && nextRow(q)) {
-        Row row(n);
-        for (int i = 0; i < n; ++i)
-            row[i] = q.value(i);
-        rows.append(std::move(row));
-    }
+    QVector<Row> rows = m_fetch->rows({sql, binds}, m_shape.columnCount(), limit);
     m_fetched += rows.size();
     return rows;
 }
@@ -186,11 +182,7 @@ QVariant Dataset::aggregate(const QString& expression) const
 
 QVariant Dataset::scalar(const SqlStatement& s) const
 {
-    QSqlQuery q = m_db.prepare(s.sql);
-    for (const QVariant& b : s.binds)
-        q.addBindValue(b);
-    m_db.execPrepared(q);
-    return nextRow(q) ? q.value(0) : QVariant();
+    return m_fetch->scalar(s);
 }
 
 int Dataset::rowsHeld() const

@@ -62,6 +62,8 @@ void report(const DbError& error);
 QString lastMessage();
 } // namespace DataErrors
 
+class RowFetch;
+
 class Dataset : public QObject
 {
     Q_OBJECT
@@ -99,6 +101,10 @@ public:
     // The text after "order by"; empty for the order the database returns.
     const QString& orderBy() const { return m_orderBy; }
     Database& database() const { return m_db; }
+
+    // Where the reads go (the database unless set; a test counts the statements through it).
+    // Writes always go to the database.
+    void setFetch(std::shared_ptr<RowFetch> fetch);
 
     // Set before open(); needs a key column.
     void setPaged(bool on);
@@ -372,6 +378,7 @@ private:
 
     TableShape m_shape;
     TableSql m_sql{m_shape};
+    std::shared_ptr<RowFetch> m_fetch;
     int m_keyCol = -1;
 
     mutable QVector<Row> m_rows;
