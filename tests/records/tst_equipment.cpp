@@ -1,7 +1,7 @@
 #include "data/Cipher.h"
 #include "data/Dataset.h"
 #include "records/Equipment.h"
-#include "records/ui/RecordFields.h"
+#include "shell/ui/RecordFields.h"
 #include "records/ui/TEquipForm.h"
 #include "shell/SharedTables.h"
 #include "shell/ui/DateField.h"

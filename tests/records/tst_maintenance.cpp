@@ -1,6 +1,6 @@
 #include "data/Clock.h"
 #include "data/Dataset.h"
-#include "records/ui/RecordFields.h"
+#include "shell/ui/RecordFields.h"
 #include "records/ui/TFApart.h"
 #include "records/ui/TFLogForm.h"
 #include "shell/SharedTables.h"

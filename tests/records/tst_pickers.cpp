@@ -1,5 +1,6 @@
 #include "data/Database.h"
 #include "records/ui/Pickers.h"
+#include "shell/ui/TFSelStat.h"
 #include "support/Gui.h"
 #include "support/TestDb.h"
 

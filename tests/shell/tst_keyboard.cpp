@@ -28,6 +28,7 @@
 #include "shell/SharedTables.h"
 #include "shell/ui/AccessKeys.h"
 #include "shell/ui/ListWindow.h"
+#include "shell/ui/TFSelStat.h"
 #include "shell/ui/TFormPass.h"
 #include "shell/ui/TFormWorkerEntry.h"
 #include "shell/ui/TFormWorkers.h"

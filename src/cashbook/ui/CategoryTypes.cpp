@@ -1,5 +1,6 @@
 #include "cashbook/ui/CategoryTypes.h"
 
+#include "cashbook/CategoryTypes.h"
 #include "cashbook/ui/TCatForm.h"
 #include "data/Database.h"
 #include "shell/AppState.h"
@@ -8,7 +9,6 @@
 
 #include <QComboBox>
 #include <QPushButton>
-#include <QSqlQuery>
 
 namespace CategoryTypes {
 
@@ -16,13 +16,7 @@ void fill(Database& db, QComboBox* box, const QString& select)
 {
     box->clear();
     try {
-        QSqlQuery q = db.select(QStringLiteral("select NAME from categories order by NAME"));
-        while (nextRow(q)) {
-            const QString name = q.value(0).toString();
-            // Two categories may share a name; the type is the name.
-            if (box->findText(name) < 0)
-                box->addItem(name);
-        }
+        box->addItems(CategoryTypes::names(db));
     } catch (const DbError& e) {
         Messages::error(e.message());
     }
@@ -42,18 +36,15 @@ void addThroughWindow(AppState& state, QComboBox* box, QWidget* dialog)
     QString chosen = box->currentText();
     int newest = 0;
     try {
-        newest = state.db.scalar(QStringLiteral("select max(CATID) from categories")).toInt();
+        newest = CategoryTypes::newestId(state.db);
     } catch (const DbError& e) {
         Messages::error(e.message());
     }
     Dialogs::exec(TCatForm::instance(state, dialog));
     try {
-        QSqlQuery q = state.db.prepare(QStringLiteral(
-            "select first 1 NAME from categories where CATID > ? order by CATID desc"));
-        q.addBindValue(newest);
-        state.db.execPrepared(q);
-        if (nextRow(q))
-            chosen = q.value(0).toString();
+        const QString made = CategoryTypes::madeAfter(state.db, newest);
+        if (!made.isEmpty())
+            chosen = made;
     } catch (const DbError& e) {
         Messages::error(e.message());
     }

@@ -8,8 +8,8 @@ class QComboBox;
 class QPushButton;
 class QWidget;
 
-// The type of a charge is the name of a cashbook category: the type boxes of the charge
-// dialogs list the names, and their "&New..." opens the categories window to make one.
+// The type boxes of the charge dialogs list the category names (cashbook/CategoryTypes.h), and
+// their "&New..." opens the categories window to make one.
 namespace CategoryTypes {
 
 // Fills BOX with the category names, each once, in order. SELECT is chosen; a type that is no

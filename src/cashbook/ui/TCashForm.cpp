@@ -2,9 +2,9 @@
 
 #include "cashbook/ui/TCatForm.h"
 #include "data/Dataset.h"
-#include "records/ui/ChildActivation.h"
+#include "shell/ui/ChildActivation.h"
 #include "records/ui/Pickers.h"
-#include "records/ui/RecordFields.h"
+#include "shell/ui/RecordFields.h"
 #include "records/ui/TVenMain.h"
 #include "shell/AppState.h"
 #include "shell/Messages.h"

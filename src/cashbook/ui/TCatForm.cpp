@@ -1,7 +1,7 @@
 #include "cashbook/ui/TCatForm.h"
 
 #include "data/Dataset.h"
-#include "records/ui/RecordFields.h"
+#include "shell/ui/RecordFields.h"
 #include "shell/AppState.h"
 #include "shell/Messages.h"
 #include "shell/RowEdit.h"

@@ -2,7 +2,7 @@
 
 #include "cashbook/CreditCards.h"
 #include "data/DatasetModel.h"
-#include "records/ui/RecordFields.h"
+#include "shell/ui/RecordFields.h"
 #include "shell/AppState.h"
 #include "shell/Messages.h"
 #include "shell/SharedTables.h"

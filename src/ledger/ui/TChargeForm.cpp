@@ -6,7 +6,7 @@
 #include "ledger/ui/PaymentReceipt.h"
 #include "ledger/ui/TFAhead.h"
 #include "ledger/ui/TFormOT.h"
-#include "records/ui/RecordFields.h"
+#include "shell/ui/RecordFields.h"
 #include "shell/AppState.h"
 #include "shell/Messages.h"
 #include "shell/SharedTables.h"

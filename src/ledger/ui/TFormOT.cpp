@@ -3,7 +3,7 @@
 #include "cashbook/ui/CategoryTypes.h"
 #include "data/Database.h"
 #include "ledger/Payment.h"
-#include "records/ui/RecordFields.h"
+#include "shell/ui/RecordFields.h"
 #include "shell/AppState.h"
 #include "shell/Messages.h"
 #include "shell/ui/DateField.h"

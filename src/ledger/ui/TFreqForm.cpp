@@ -2,7 +2,7 @@
 #include "shell/ui/DialogButtons.h"
 
 #include "data/Dataset.h"
-#include "records/ui/RecordFields.h"
+#include "shell/ui/RecordFields.h"
 #include "shell/AppState.h"
 #include "shell/Messages.h"
 #include "shell/RowEdit.h"

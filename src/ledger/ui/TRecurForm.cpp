@@ -1,7 +1,7 @@
 #include "ledger/ui/TRecurForm.h"
 
 #include "cashbook/ui/CategoryTypes.h"
-#include "records/ui/RecordFields.h"
+#include "shell/ui/RecordFields.h"
 #include "shell/ui/DateField.h"
 #include "shell/ui/DialogButtons.h"
 

@@ -3,7 +3,7 @@
 #include "data/Clock.h"
 #include "data/Dataset.h"
 #include "office/ui/TextLimit.h"
-#include "records/ui/RecordFields.h"
+#include "shell/ui/RecordFields.h"
 #include "shell/AppState.h"
 #include "shell/Messages.h"
 #include "shell/RowEdit.h"

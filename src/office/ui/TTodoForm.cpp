@@ -6,7 +6,7 @@
 #include "office/Reminders.h"
 #include "office/Todo.h"
 #include "office/ui/TRemForm.h"
-#include "records/ui/RecordFields.h"
+#include "shell/ui/RecordFields.h"
 #include "shell/AppState.h"
 #include "shell/Messages.h"
 #include "shell/SharedTables.h"

@@ -4,7 +4,7 @@
 #include "data/Database.h"
 #include "data/Dataset.h"
 #include "records/Buildings.h"
-#include "records/ui/RecordFields.h"
+#include "shell/ui/RecordFields.h"
 #include "shell/Messages.h"
 #include "shell/ui/DateField.h"
 

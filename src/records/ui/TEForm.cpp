@@ -2,7 +2,7 @@
 
 #include "data/Dataset.h"
 #include "records/Equipment.h"
-#include "records/ui/RecordFields.h"
+#include "shell/ui/RecordFields.h"
 #include "shell/Messages.h"
 #include "shell/ui/DateField.h"
 #include "shell/ui/DialogButtons.h"

@@ -4,7 +4,7 @@
 #include "data/DatasetModel.h"
 #include "records/Equipment.h"
 #include "records/ui/Pickers.h"
-#include "records/ui/RecordFields.h"
+#include "shell/ui/RecordFields.h"
 #include "records/ui/TEForm.h"
 #include "shell/AppState.h"
 #include "shell/Messages.h"

@@ -9,7 +9,7 @@
 #include "records/Agreements.h"
 #include "records/Buildings.h"
 #include "records/Units.h"
-#include "records/ui/ChildActivation.h"
+#include "shell/ui/ChildActivation.h"
 #include "records/ui/TApartForm.h"
 #include "records/ui/TFLogForm.h"
 #include "records/ui/TRentAgree.h"

@@ -3,7 +3,7 @@
 #include "data/Dataset.h"
 #include "records/Buildings.h"
 #include "records/Owners.h"
-#include "records/ui/ChildActivation.h"
+#include "shell/ui/ChildActivation.h"
 #include "records/ui/TBuildProp.h"
 #include "shell/AppState.h"
 #include "shell/Messages.h"

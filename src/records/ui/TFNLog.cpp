@@ -4,7 +4,7 @@
 #include "data/Dataset.h"
 #include "records/Maintenance.h"
 #include "records/ui/Pickers.h"
-#include "records/ui/RecordFields.h"
+#include "shell/ui/RecordFields.h"
 #include "shell/Messages.h"
 #include "shell/ui/DateField.h"
 #include "shell/ui/DialogButtons.h"

@@ -3,7 +3,7 @@
 #include "data/Dataset.h"
 #include "data/DatasetModel.h"
 #include "records/Owners.h"
-#include "records/ui/ChildActivation.h"
+#include "shell/ui/ChildActivation.h"
 #include "records/ui/Pickers.h"
 #include "records/ui/TFBuild.h"
 #include "records/ui/TFNOwner.h"

@@ -4,7 +4,7 @@
 #include "data/Clock.h"
 #include "data/Dataset.h"
 #include "records/Deposits.h"
-#include "records/ui/RecordFields.h"
+#include "shell/ui/RecordFields.h"
 #include "shell/Messages.h"
 #include "shell/ui/DateField.h"
 

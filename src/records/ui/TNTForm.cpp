@@ -5,7 +5,7 @@
 
 #include "data/Dataset.h"
 #include "data/Money.h"
-#include "records/ui/RecordFields.h"
+#include "shell/ui/RecordFields.h"
 #include "records/ui/TenantDetailForms.h"
 #include "shell/AppState.h"
 #include "shell/Messages.h"

@@ -1,6 +1,6 @@
 #include "records/ui/TRentAgree.h"
 
-#include "records/ui/RecordFields.h"
+#include "shell/ui/RecordFields.h"
 #include "shell/ui/DateField.h"
 #include "shell/ui/DialogButtons.h"
 

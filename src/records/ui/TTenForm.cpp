@@ -5,7 +5,7 @@
 #include "ledger/ui/TTHForm.h"
 #include "records/Deposits.h"
 #include "records/Tenants.h"
-#include "records/ui/ChildActivation.h"
+#include "shell/ui/ChildActivation.h"
 #include "records/ui/TFormDeposit.h"
 #include "records/ui/TNTForm.h"
 #include "reports/TDepReport.h"

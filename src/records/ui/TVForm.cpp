@@ -3,7 +3,7 @@
 
 #include "data/Dataset.h"
 #include "records/Vendors.h"
-#include "records/ui/RecordFields.h"
+#include "shell/ui/RecordFields.h"
 #include "shell/Messages.h"
 
 #include <QComboBox>

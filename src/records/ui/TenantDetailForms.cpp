@@ -1,7 +1,7 @@
 #include "records/ui/TenantDetailForms.h"
 #include "shell/ui/DialogButtons.h"
 
-#include "records/ui/RecordFields.h"
+#include "shell/ui/RecordFields.h"
 #include "shell/ui/DateField.h"
 
 #include <QDialogButtonBox>

@@ -1,9 +1,9 @@
 #include "reports/ui/ReportQuestions.h"
 
-#include "records/ui/Pickers.h"
 #include "reports/ReportFramework.h"
 #include "reports/ui/TFRange.h"
 #include "shell/ui/Dialogs.h"
+#include "shell/ui/TFSelStat.h"
 
 #include <QListWidget>
 

@@ -1,7 +1,7 @@
 #include "reports/ui/TFRange.h"
 
 #include "data/Clock.h"
-#include "records/ui/RecordFields.h"
+#include "shell/ui/RecordFields.h"
 #include "shell/Messages.h"
 #include "shell/ui/DateField.h"
 #include "shell/ui/DialogButtons.h"

@@ -2,7 +2,7 @@
 #include "shell/ui/DialogButtons.h"
 
 #include "data/Database.h"
-#include "records/ui/RecordFields.h"
+#include "shell/ui/RecordFields.h"
 #include "shell/Messages.h"
 #include "shell/Users.h"
 

@@ -1,4 +1,4 @@
-#include "records/ui/ChildActivation.h"
+#include "shell/ui/ChildActivation.h"
 
 #include <QEvent>
 #include <QMdiSubWindow>

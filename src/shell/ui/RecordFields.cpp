@@ -1,4 +1,4 @@
-#include "records/ui/RecordFields.h"
+#include "shell/ui/RecordFields.h"
 
 #include "data/Clock.h"
 #include "data/Database.h"
