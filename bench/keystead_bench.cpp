@@ -24,6 +24,7 @@
 //   and its peak memory. A child process too, so the memory is the report's own. With
 //   "generated" the lines are made up as they are read instead of coming from the database,
 //   which shows the engine's and the PDF writer's own memory apart from the database cache.
+#include "app/Program.h"
 #include "cashbook/ui/TCashForm.h"
 #include "data/Clock.h"
 #include "data/Database.h"
@@ -34,6 +35,7 @@
 #include "data/SqlText.h"
 #include "ledger/Posting.h"
 #include "ledger/RecurringCharges.h"
+#include "ledger/RentalAgreements.h"
 #include "ledger/ui/TChargeForm.h"
 #include "ledger/ui/TTHForm.h"
 #include "records/Agreements.h"
@@ -166,6 +168,7 @@ struct Started
         Clock::setFixed(FixtureToday);
         state.DataFolder = folder + QLatin1Char('/');
         window = std::make_unique<TMain>(state);
+        composeProgram(*window);
         window->setAutoStart(false);
         window->resize(1280, 800);
         window->show();
@@ -255,7 +258,7 @@ struct UnitWork
         SharedTables& t = state.tables();
         QElapsedTimer timer;
         timer.start();
-        Agreements::create(state.db, agreementFor(apId));
+        RentalAgreements::create(state.db, agreementFor(apId));
         for (Dataset* d : {t.Apartments, t.Recurs, t.Charges, t.Agreements})
             d->refresh();
         QCoreApplication::processEvents();
@@ -329,6 +332,7 @@ int runStartup(const QString& file, bool userControl)
     state.DataFolder = QFileInfo(file).absolutePath() + QLatin1Char('/');
     state.DatabaseFile = QFileInfo(file).fileName();
     TMain window(state);
+    composeProgram(window);
     window.setAutoStart(false);
     window.show();
     if (!window.firstShowing())
@@ -601,6 +605,7 @@ void measureScreens(const QString& fixture, int runs, QList<Figure>& figures)
     AppState state;
     state.DataFolder = dir.path() + QLatin1Char('/');
     TMain window(state);
+    composeProgram(window);
     window.setAutoStart(false);
     window.resize(1280, 800);
     window.show();

@@ -1,3 +1,4 @@
+#include "app/Program.h"
 #include "reports/ReportOutput.h"
 #include "reports/ui/ReportPreview.h"
 #include "shell/AppState.h"
@@ -35,6 +36,7 @@ int main(int argc, char** argv)
 
     AppState state;
     TMain window(state);
+    composeProgram(window);
     StopSignalNotifier stop;
     QObject::connect(&stop, &StopSignalNotifier::stopRequested, &window, &TMain::closeForStop);
     window.setWindowIcon(QIcon(Splash::picture().scaled(64, 64)));

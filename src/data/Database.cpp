@@ -11,6 +11,7 @@
 #include <ibase.h>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -461,24 +462,55 @@ bool Database::setForcedWrites(const QString& path, bool on, QString* error)
     return true;
 }
 
-Transaction::Transaction(Database& db) : m_db(db)
+Transaction::Transaction(Database& db) : m_db(&db)
 {
-    if (!m_db.inTransaction()) {
-        m_db.begin();
+    if (!m_db->inTransaction()) {
+        m_db->begin();
         m_owns = true;
     }
 }
 
 Transaction::~Transaction()
 {
-    if (m_owns && !m_done)
-        m_db.rollback();
+    rollback();
+}
+
+Transaction::Transaction(Transaction&& other) noexcept
+    : m_db(std::exchange(other.m_db, nullptr)), m_owns(other.m_owns), m_done(other.m_done)
+{
+}
+
+Transaction& Transaction::operator=(Transaction&& other) noexcept
+{
+    if (this != &other) {
+        rollback();
+        m_db = std::exchange(other.m_db, nullptr);
+        m_owns = other.m_owns;
+        m_done = other.m_done;
+    }
+    return *this;
+}
+
+Transaction Transaction::own(Database& db)
+{
+    if (db.inTransaction())
+        throw DbError(QStringLiteral("A transaction is already open."));
+    return Transaction(db);
 }
 
 void Transaction::commit()
 {
-    if (m_owns && !m_done) {
+    if (isOpen()) {
         m_done = true;
-        m_db.commit();
+        m_db->commit();
     }
+}
+
+void Transaction::rollback()
+{
+    if (isOpen()) {
+        m_done = true;
+        m_db->rollback();
+    }
+}
 }

@@ -68,9 +68,6 @@ public:
     int NextKey(const QString& generator);
 
     bool inTransaction() const { return m_inTransaction; }
-    void begin();
-    void commit();
-    void rollback();
 
     // Test seam: called with each statement's text before it runs; may throw DbError.
     std::function<void(const QString& sql)> beforeExec;
@@ -83,6 +80,12 @@ public:
     static bool setForcedWrites(const QString& path, bool on, QString* error);
 
 private:
+    // Only through Transaction.
+    friend class Transaction;
+    void begin();
+    void commit();
+    void rollback();
+
     void check(QSqlQuery& q, bool ok, const QString& sql);
     static void refuseUnstorable(const QString& sql);
     static void refuseUnstorableValues(const QSqlQuery& query);
@@ -99,7 +102,8 @@ bool nextRow(QSqlQuery& query);
 
 // Scoped unit of work on the connection: commit() explicitly; otherwise rolled back when it
 // goes out of scope. When the caller already has a transaction open, this one joins it and
-// leaves commit and rollback to the caller.
+// leaves commit and rollback to the caller. Movable, so that an object whose work spans a
+// dialog owns its transaction; the only way code outside data/ begins, commits or rolls back.
 class Transaction
 {
 public:
@@ -107,12 +111,21 @@ public:
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
+    Transaction(Transaction&& other) noexcept;
+    // Rolls back what this one still holds open, then takes the other's.
+    Transaction& operator=(Transaction&& other) noexcept;
+    // One that must not join another: throws DbError when a transaction is open already.
+    static Transaction own(Database& db);
 
     void commit();
+    // Undoes the work now rather than at the end of the scope.
+    void rollback();
     bool owns() const { return m_owns; }
+    // Begun here and neither committed nor rolled back yet.
+    bool isOpen() const { return m_db && m_owns && !m_done; }
 
 private:
-    Database& m_db;
+    Database* m_db;
     bool m_owns = false;
     bool m_done = false;
 };

@@ -89,34 +89,35 @@ std::optional<PaymentUnit> PaymentUnit::ofTenant(Database& db, int tid)
 
 // ---- the unit of work ----------------------------------------------------------------------
 
-Payment::Payment(Database& db, const PaymentUnit& unit) : m_db(db), m_unit(unit)
+namespace {
+
+// The payment's own transaction: it must not join unfinished work of another.
+Transaction ownWork(Database& db)
 {
-    if (m_db.inTransaction())
+    if (db.inTransaction())
         throw PaymentRefused(QStringLiteral("Another piece of work is still open; finish it "
                                             "before collecting rent."));
-    m_db.begin();
-    m_open = true;
+    return Transaction(db);
+}
+
+} // namespace
+
+Payment::Payment(Database& db, const PaymentUnit& unit) : m_db(db), m_unit(unit), m_tx(ownWork(db))
+{
     date = Clock::today();
 }
 
-Payment::~Payment()
-{
-    if (m_open)
-        m_db.rollback();
-}
+Payment::~Payment() = default;
 
 void Payment::requireOpen() const
 {
-    if (!m_open)
+    if (!m_tx.isOpen())
         throw PaymentRefused(QStringLiteral("This payment is already closed."));
 }
 
 void Payment::cancel()
 {
-    if (!m_open)
-        return;
-    m_open = false;
-    m_db.rollback();
+    m_tx.rollback();
 }
 
 void Payment::setReceived(Money cash, Money check, Money card)
@@ -361,8 +362,7 @@ PaymentResult Payment::confirm()
     r.dueTotal = t.due;
     if (t.applied.isZero()) {
         // No payment: only the charges' own changes are kept.
-        m_open = false;
-        m_db.commit();
+        m_tx.commit();
         return r;
     }
     // What the TRANS row keeps must make sense.
@@ -464,7 +464,6 @@ PaymentResult Payment::confirm()
         }
         throw;
     }
-    m_open = false;
-    m_db.commit();
+    m_tx.commit();
     return r;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/Database.h"
 #include "data/Money.h"
 
 #include <QDate>
@@ -9,7 +10,6 @@
 #include <optional>
 #include <stdexcept>
 
-class Database;
 class QLocale;
 
 // A rule of collecting rent said no: the text is the message for the user, and nothing was
@@ -116,7 +116,7 @@ public:
     Payment& operator=(const Payment&) = delete;
 
     const PaymentUnit& unit() const { return m_unit; }
-    bool isOpen() const { return m_open; }
+    bool isOpen() const { return m_tx.isOpen(); }
 
     // The TRANS row being made: "Date Paid:" (today at first), the money received and its
     // references. Amounts are whole cents and not negative (setReceived refuses others).
@@ -197,7 +197,8 @@ private:
 
     Database& m_db;
     PaymentUnit m_unit;
-    bool m_open = false;
+    // Opened by the constructor; OK commits it, cancel() and the destructor roll it back.
+    Transaction m_tx;
     Money m_cash;
     Money m_check;
     Money m_card;

@@ -8,7 +8,7 @@
 class Database;
 
 // A unit's recurring charges as the user adds, edits and deletes them (the agreement's rent
-// row is made by Agreements::create).
+// row is made by RentalAgreements::create).
 namespace RecurringCharges {
 
 // What the recurring-charge dialog edits.

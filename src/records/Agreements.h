@@ -64,15 +64,6 @@ namespace Agreements {
 // Equal dates pass every check.
 QString check(const NewAgreement& a);
 
-// Writes a rental agreement in one database transaction (joining the caller's when one is
-// open): the AGREEMENTS row, the "Rent" RECUR row, the posting of that row up to today
-// (its first charge is always stored, even when firstPayment lies in the future), and the
-// unit's AGREEID. Throws AgreementRefused (the unit is missing, has no tenant, already has an
-// agreement, or a date check fails), PostingError (the frequency cannot step a date) or
-// DbError; after any throw nothing of it is stored (inside a caller's transaction, the caller
-// rolls back).
-CreatedAgreement create(Database& db, const NewAgreement& a);
-
 // The agreement of the unit, or nothing when its AGREEID is -1 or the unit does not exist.
 // A dangling AGREEID (no such AGREEMENTS row) is given with tId 0.
 std::optional<UnitAgreement> ofUnit(Database& db, int apId);

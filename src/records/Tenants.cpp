@@ -15,7 +15,7 @@ TenantEdit::TenantEdit(AppState& state) : m_state(state) {}
 
 TenantEdit::~TenantEdit()
 {
-    if (m_open)
+    if (isOpen())
         undo();
 }
 
@@ -23,8 +23,7 @@ void TenantEdit::beginNew()
 {
     Database& db = m_state.db;
     Dataset& tenants = *m_state.tables().Tenants;
-    db.begin();
-    m_open = true;
+    m_tx.emplace(Transaction::own(db));
     m_new = true;
     try {
         // Drawn now and never given back: a cancelled dialog leaves a gap in the keys.
@@ -42,8 +41,7 @@ bool TenantEdit::beginEdit()
     Dataset& tenants = *m_state.tables().Tenants;
     if (tenants.isEmpty())
         return false;
-    m_state.db.begin();
-    m_open = true;
+    m_tx.emplace(Transaction::own(m_state.db));
     m_new = false;
     try {
         m_tid = tenants.asInt(QStringLiteral("TID"));
@@ -70,12 +68,11 @@ void TenantEdit::commit(bool putOnWaitList)
             waitList.setValue(QStringLiteral("TID"), m_tid);
             waitList.post();
         }
-        db.commit();
+        m_tx->commit();
     } catch (...) {
         if (waitList.isEditing())
             waitList.cancel();
-        db.rollback();
-        m_open = false;
+        m_tx.reset();
         // The tables hold rows the database no longer has.
         try {
             tenants.refresh();
@@ -84,13 +81,13 @@ void TenantEdit::commit(bool putOnWaitList)
         }
         throw;
     }
-    m_open = false;
+    m_tx.reset();
     waitList.refresh();
 }
 
 void TenantEdit::cancel()
 {
-    if (m_open)
+    if (isOpen())
         undo();
 }
 
@@ -100,8 +97,7 @@ void TenantEdit::undo()
     // Cancelling an insert drops the row; cancelling an edit puts the read values back.
     if (tenants.isEditing())
         tenants.cancel();
-    m_state.db.rollback();
-    m_open = false;
+    m_tx.reset();
 }
 
 bool isOnWaitList(Database& db, int tid)

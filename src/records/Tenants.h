@@ -1,12 +1,14 @@
 #pragma once
 
+#include "data/Database.h"
+
 #include <QAbstractTableModel>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <optional>
 
 class AppState;
-class Database;
 
 // The tenant dialog's unit of work. From opening the dialog (New or Edit) to OK or Cancel one
 // database transaction is open on the connection, so the tenant, its wait-list row and every
@@ -30,7 +32,7 @@ public:
     // started, when the list is empty. Throws DbError.
     bool beginEdit();
 
-    bool isOpen() const { return m_open; }
+    bool isOpen() const { return m_tx && m_tx->isOpen(); }
     bool isNew() const { return m_new; }
     int tid() const { return m_tid; }
 
@@ -46,7 +48,8 @@ private:
     void undo();
 
     AppState& m_state;
-    bool m_open = false;
+    // From beginNew or beginEdit until commit or cancel.
+    std::optional<Transaction> m_tx;
     bool m_new = false;
     int m_tid = 0;
 };

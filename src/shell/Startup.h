@@ -3,10 +3,10 @@
 #include <QString>
 
 class AppState;
-class Database;
 
-// The start-up steps that follow the first showing of the main window. Messages go through
-// the message seam; the login dialog and the reminder windows belong to the main window.
+// The first start-up step after the main window is shown: the database. Messages go through
+// the message seam; the login dialog belongs to the main window, and the subsystems add the
+// steps after it (TMain::addStartupStep).
 namespace Startup {
 
 enum Outcome
@@ -18,15 +18,5 @@ enum Outcome
 // Connect, upgrade, open the shared tables and read the SETUP values. Quit after the
 // message of a failed step.
 Outcome openDatabase(AppState& state);
-
-// PostDueCharges, then the late-charges and expired-leases warnings. False when posting
-// stopped on a database error (shown); skipped recurring charges are reported and the
-// start-up goes on.
-bool postAndWarn(AppState& state);
-
-// A charge still owed whose date lies before today.
-bool hasLateCharges(Database& db);
-// A unit's current agreement whose lease ended before today.
-bool hasExpiredLeases(Database& db);
 
 } // namespace Startup

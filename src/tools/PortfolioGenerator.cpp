@@ -3,6 +3,7 @@
 #include "data/Clock.h"
 #include "data/Database.h"
 #include "data/Money.h"
+#include "ledger/RentalAgreements.h"
 #include "records/Agreements.h"
 
 #include <QRandomGenerator>
@@ -302,7 +303,7 @@ PortfolioCounts generatePortfolio(Database& db, const PortfolioSize& size, quint
             a.leaseEnd = rnd.bounded(50) == 0 ? today.addDays(-rnd.bounded(1, 60))
                                               : today.addDays(rnd.bounded(400, 1100));
             a.leaseTerm = QStringLiteral("1 Year");
-            const CreatedAgreement made = Agreements::create(db, a);
+            const CreatedAgreement made = RentalAgreements::create(db, a);
             ++counts.agreements;
             counts.charges += made.chargesPosted;
 

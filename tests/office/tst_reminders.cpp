@@ -104,8 +104,8 @@ private slots:
             QVERIFY(!p[0]->isModal() && !p[1]->isModal());
             QVERIFY(p[0]->windowFlags().testFlag(Qt::Tool));
             QVERIFY(p[0]->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-            QCOMPARE(p[1]->pos(), p[0]->pos() + TMain::ReminderStep);
-            QVERIFY(TMain::ReminderStep.x() > 0 && TMain::ReminderStep.y() > 0);
+            QCOMPARE(p[1]->pos(), p[0]->pos() + ReminderPopups::Step);
+            QVERIFY(ReminderPopups::Step.x() > 0 && ReminderPopups::Step.y() > 0);
             // Centred; the frame may move it by a few pixels.
             QVERIFY((p[0]->geometry().center() - main.geometry().center()).manhattanLength() <= 6);
             QCOMPARE(QApplication::activeWindow(), p[1]);

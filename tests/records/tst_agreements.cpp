@@ -2,6 +2,7 @@
 #include "data/Dataset.h"
 #include "data/SqlText.h"
 #include "ledger/Posting.h"
+#include "ledger/RentalAgreements.h"
 #include "records/Agreements.h"
 #include "support/TestDb.h"
 
@@ -120,7 +121,8 @@ private slots:
                 ++outside;
         };
 
-        const CreatedAgreement made = Agreements::create(db, monthly(10, firstPayment, leaseEnd));
+        const CreatedAgreement made =
+            RentalAgreements::create(db, monthly(10, firstPayment, leaseEnd));
         db.beforeExec = nullptr;
 
         QCOMPARE(outside, 0);
@@ -180,7 +182,7 @@ private slots:
         };
         bool thrown = false;
         try {
-            Agreements::create(db, monthly(10, Today.addMonths(-3), Today.addYears(1)));
+            RentalAgreements::create(db, monthly(10, Today.addMonths(-3), Today.addYears(1)));
         } catch (const DbError& e) {
             thrown = e.message() == QLatin1String("injected failure");
         }
@@ -225,7 +227,7 @@ private slots:
             a.firstPayment = a.leaseEnd.addDays(1);
         QString refused;
         try {
-            Agreements::create(t.db(), a);
+            RentalAgreements::create(t.db(), a);
         } catch (const AgreementRefused& e) {
             refused = e.message();
         }
@@ -237,9 +239,10 @@ private slots:
     {
         TestDb t;
         addUnits(t.db());
-        Agreements::create(t.db(), monthly(10, Today, Today.addYears(1)));
-        QVERIFY_THROWS_EXCEPTION(AgreementRefused,
-                                 Agreements::create(t.db(), monthly(10, Today, Today.addYears(1))));
+        RentalAgreements::create(t.db(), monthly(10, Today, Today.addYears(1)));
+        QVERIFY_THROWS_EXCEPTION(
+            AgreementRefused,
+            RentalAgreements::create(t.db(), monthly(10, Today, Today.addYears(1))));
         QCOMPARE(count(t.db(), QStringLiteral("select count(*) from agreements")), 1);
     }
 
@@ -248,9 +251,9 @@ private slots:
         TestDb t;
         Database& db = t.db();
         addUnits(db);
-        const int first = Agreements::create(db, monthly(10, Today, Today.addYears(1))).rid;
-        const int second = Agreements::create(db, monthly(11, Today, Today.addYears(1))).rid;
-        Agreements::create(db, monthly(12, Today, Today.addYears(1)));
+        const int first = RentalAgreements::create(db, monthly(10, Today, Today.addYears(1))).rid;
+        const int second = RentalAgreements::create(db, monthly(11, Today, Today.addYears(1))).rid;
+        RentalAgreements::create(db, monthly(12, Today, Today.addYears(1)));
         db.exec(QStringLiteral("insert into recur (recid, apid, tid, type, amount, freq, "
                                "startdate, enddate, nextdate, completed) values (90, 11, 1, "
                                "'Parking', 40, 3, '2024-01-01', '2025-01-01', '2024-04-01', 0)"));

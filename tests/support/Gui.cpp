@@ -1,5 +1,6 @@
 #include "support/Gui.h"
 
+#include "app/Program.h"
 #include "data/Database.h"
 #include "shell/ui/TMain.h"
 #include "support/TestDb.h"
@@ -110,6 +111,7 @@ void ShellFixture::prepare(const std::function<void(Database&)>& work)
 TMain& ShellFixture::makeMain()
 {
     main = std::make_unique<TMain>(state);
+    composeProgram(*main);
     main->setAutoStart(false);
     return *main;
 }

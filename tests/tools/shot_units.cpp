@@ -2,6 +2,7 @@
 // e.g. xvfb-run -a -s "-screen 0 1280x800x24" build/tests/shot_units docs/
 #include "data/Clock.h"
 #include "data/Database.h"
+#include "ledger/RentalAgreements.h"
 #include "records/Agreements.h"
 #include "records/ui/TFApart.h"
 #include "shell/ui/TMain.h"
@@ -59,7 +60,7 @@ void addSample(Database& db)
         a.leaseEnd = a.leaseStart.addYears(1).addDays(-1);
         a.firstPayment = a.firstDue = a.moveIn = a.leaseStart;
         a.moveOut = a.leaseEnd;
-        Agreements::create(db, a);
+        RentalAgreements::create(db, a);
     }
     db.exec(QStringLiteral("insert into recur (recid, apid, tid, type, amount, freq, startdate, "
                            "enddate, nextdate, completed) select gen_id(gen_recur_id, 1), 1, 1, "

@@ -2,8 +2,10 @@
 
 #include "data/Dataset.h"
 #include "ledger/Payment.h"
+#include "ledger/StartupPosting.h"
 #include "ledger/ui/TAdjustRent.h"
 #include "ledger/ui/TChargeForm.h"
+#include "ledger/ui/TFreqForm.h"
 #include "ledger/ui/TTHForm.h"
 #include "records/ui/Pickers.h"
 #include "shell/AppState.h"
@@ -141,6 +143,13 @@ void collectRent(TMain& main)
 
 void connectLedgerCommands(TMain& main)
 {
+    fillRecordHooks();
+    main.addStartupStep(TMain::BooksStage,
+                        [&main] { return StartupPosting::postAndWarn(main.state()); });
+    main.enable(QStringLiteral("frequencies"), [&main] {
+        TFreqForm list(main.state(), &main);
+        Dialogs::exec(&list);
+    });
     main.guarded(QStringLiteral("collectRent"), QStringLiteral("BILL"), TMain::NoRights,
                  [&main] { collectRent(main); });
     main.guarded(QStringLiteral("paymentHistory"), QStringLiteral("VOIDTRANS"), TMain::NoRights,

@@ -6,13 +6,13 @@
 #include "office/Reminders.h"
 #include "office/Todo.h"
 #include "office/ui/TRemForm.h"
-#include "shell/ui/RecordFields.h"
 #include "shell/AppState.h"
 #include "shell/Messages.h"
 #include "shell/SharedTables.h"
 #include "shell/ui/DialogButtons.h"
 #include "shell/ui/Dialogs.h"
 #include "shell/ui/Grid.h"
+#include "shell/ui/RecordFields.h"
 
 #include <QCalendarWidget>
 #include <QDialogButtonBox>
@@ -209,9 +209,9 @@ void TTodoForm::newItem()
         TPropTodo dialog(m_state, this);
         // The item is written on OK only, so its transaction holds nothing yet when a reminder
         // is made from it: the reminder is stored for good, whatever becomes of the item.
-        connect(&dialog, &TPropTodo::reminderStored, this, [this] {
-            m_state.db.commit();
-            m_state.db.begin();
+        connect(&dialog, &TPropTodo::reminderStored, this, [this, &work] {
+            work.commit();
+            work = Transaction(m_state.db);
         });
         dialog.load(t);
         if (Dialogs::exec(&dialog) != QDialog::Accepted) {

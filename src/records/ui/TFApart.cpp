@@ -3,19 +3,17 @@
 #include "data/Clock.h"
 #include "data/Dataset.h"
 #include "data/DatasetModel.h"
-#include "ledger/Posting.h"
-#include "ledger/RecurringCharges.h"
-#include "ledger/ui/TRecurForm.h"
 #include "records/Agreements.h"
 #include "records/Buildings.h"
 #include "records/Units.h"
-#include "shell/ui/ChildActivation.h"
+#include "records/ui/RecordHooks.h"
 #include "records/ui/TApartForm.h"
 #include "records/ui/TFLogForm.h"
 #include "records/ui/TRentAgree.h"
 #include "shell/AppState.h"
 #include "shell/Messages.h"
 #include "shell/SharedTables.h"
+#include "shell/ui/ChildActivation.h"
 #include "shell/ui/Dialogs.h"
 #include "shell/ui/Grid.h"
 #include "shell/ui/ListPrint.h"
@@ -539,8 +537,9 @@ void TFApart::followUnit()
         }
     }
     m_recurModel->setBlank(!shown);
+    // The ledger keeps the recurring charges; without it the buttons stay disabled.
     for (QPushButton* b : {m_addRecur, m_editRecur, m_deleteRecur})
-        b->setEnabled(shown);
+        b->setEnabled(shown && RecordHooks::unitCharges().complete());
 }
 
 bool TFApart::syncUnit()
@@ -702,15 +701,16 @@ void TFApart::newAgreement()
             Dialogs::exec(&dialog);
             return;
         }
+        // Writing one posts its rent: the ledger's.
+        if (!RecordHooks::unitCharges().createAgreement)
+            return;
         dialog.startNew(unit.asMoney(QStringLiteral("RENT")));
         if (Dialogs::exec(&dialog) != QDialog::Accepted)
             return; // nothing has been written
         try {
-            Agreements::create(m_state.db, dialog.agreement(apId));
+            RecordHooks::unitCharges().createAgreement(m_state, dialog.agreement(apId));
         } catch (const AgreementRefused& e) {
             Messages::warning(e.message());
-        } catch (const PostingError& e) {
-            Messages::error(e.message());
         } catch (const DbError& e) {
             Messages::error(e.message());
         }
@@ -749,26 +749,11 @@ void TFApart::deleteAgreement()
 
 // ---- recurring charges -----------------------------------------------------------------
 
-namespace {
-
-RecurringCharges::Values currentCharge(const Dataset& r)
-{
-    RecurringCharges::Values v;
-    v.type = r.asText(QStringLiteral("TYPE"));
-    v.amount = r.asMoney(QStringLiteral("AMOUNT"));
-    v.lateFee = r.asMoney(QStringLiteral("LATEFEE"));
-    v.perDay = r.asMoney(QStringLiteral("PERDAY"));
-    v.freq = r.asInt(QStringLiteral("FREQ"));
-    v.startDate = r.asDate(QStringLiteral("STARTDATE"));
-    v.endDate = r.asDate(QStringLiteral("ENDDATE"));
-    return v;
-}
-
-} // namespace
-
 void TFApart::addRecurringCharge()
 {
     SharedTables& t = m_state.tables();
+    if (!RecordHooks::unitCharges().add)
+        return;
     if (unitCount() == 0) {
         Messages::warning(QStringLiteral("There are no apartments."));
         return;
@@ -788,21 +773,7 @@ void TFApart::addRecurringCharge()
             Messages::warning(QStringLiteral("No tenant has been assigned to this apartment!"));
             return;
         }
-        TRecurForm dialog(m_state, this);
-        RecurringCharges::Values v;
-        v.freq = 0; // no frequency chosen yet
-        v.startDate = Clock::today();
-        v.endDate = Clock::today();
-        dialog.setValues(v);
-        if (Dialogs::exec(&dialog) != QDialog::Accepted)
-            return;
-        const RecurringCharges::Added added = RecurringCharges::add(
-            m_state.db, unit.asInt(QStringLiteral("APID")), tId, dialog.values());
-        t.Recurs->refresh();
-        t.Recurs->locate(QStringLiteral("RECID"), added.recId);
-        t.Charges->refresh();
-    } catch (const PostingError& e) {
-        Messages::error(e.message());
+        RecordHooks::unitCharges().add(m_state, this, unit.asInt(QStringLiteral("APID")), tId);
     } catch (const DbError& e) {
         Messages::error(e.message());
     }
@@ -810,40 +781,16 @@ void TFApart::addRecurringCharge()
 
 void TFApart::editRecurringCharge()
 {
-    Dataset& recurs = *m_state.tables().Recurs;
-    if (m_recurModel->isBlank() || recurs.isEmpty())
+    const Dataset& recurs = *m_state.tables().Recurs;
+    if (m_recurModel->isBlank() || recurs.isEmpty() || !RecordHooks::unitCharges().edit)
         return;
-    try {
-        const int recId = recurs.asInt(QStringLiteral("RECID"));
-        TRecurForm dialog(m_state, this);
-        dialog.setValues(currentCharge(recurs));
-        if (Dialogs::exec(&dialog) != QDialog::Accepted)
-            return;
-        RecurringCharges::update(m_state.db, recId, dialog.values());
-        recurs.refresh();
-        recurs.locate(QStringLiteral("RECID"), recId);
-    } catch (const DbError& e) {
-        Messages::error(e.message());
-    }
+    RecordHooks::unitCharges().edit(m_state, this);
 }
 
 void TFApart::deleteRecurringCharge()
 {
-    Dataset& recurs = *m_state.tables().Recurs;
-    if (m_recurModel->isBlank() || recurs.isEmpty())
+    const Dataset& recurs = *m_state.tables().Recurs;
+    if (m_recurModel->isBlank() || recurs.isEmpty() || !RecordHooks::unitCharges().remove)
         return;
-    try {
-        if (!RecurringCharges::mayDelete(recurs.asText(QStringLiteral("TYPE")))) {
-            Messages::warning(RecurringCharges::RentRefusal);
-            return;
-        }
-        if (!Messages::askYesNo(
-                QStringLiteral("Are you sure you want to delete the selected item!"),
-                Message::Question))
-            return;
-        RecurringCharges::remove(m_state.db, recurs.asInt(QStringLiteral("RECID")));
-        recurs.refresh();
-    } catch (const DbError& e) {
-        Messages::error(e.message());
-    }
+    RecordHooks::unitCharges().remove(m_state, this);
 }

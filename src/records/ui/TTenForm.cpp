@@ -2,16 +2,16 @@
 
 #include "data/Dataset.h"
 #include "data/DatasetModel.h"
-#include "ledger/ui/TTHForm.h"
 #include "records/Deposits.h"
 #include "records/Tenants.h"
-#include "shell/ui/ChildActivation.h"
+#include "records/ui/RecordHooks.h"
 #include "records/ui/TFormDeposit.h"
 #include "records/ui/TNTForm.h"
 #include "reports/TDepReport.h"
 #include "shell/AppState.h"
 #include "shell/Messages.h"
 #include "shell/SharedTables.h"
+#include "shell/ui/ChildActivation.h"
 #include "shell/ui/Dialogs.h"
 #include "shell/ui/ListPrint.h"
 #include "shell/ui/ListWindow.h"
@@ -76,6 +76,8 @@ TTenForm::TTenForm(AppState& state, QWidget* parent) : QWidget(parent), m_state(
     auto* history =
         button(QStringLiteral("Payment &History..."), QStringLiteral("paymentHistoryButton"));
     connect(history, &QPushButton::clicked, this, &TTenForm::paymentHistory);
+    // The ledger keeps the payments.
+    history->setEnabled(bool(RecordHooks::paymentHistory()));
     m_list->insertButtonAfter(m_list->printButton(), history);
 
     // The deposits of the selected tenant.
@@ -271,6 +273,8 @@ void TTenForm::editDeposit()
 
 void TTenForm::paymentHistory()
 {
+    if (!RecordHooks::paymentHistory())
+        return;
     Dataset& tenants = *m_state.tables().Tenants;
     int tid = 0;
     try {
@@ -281,7 +285,7 @@ void TTenForm::paymentHistory()
         Messages::error(e.message());
         return;
     }
-    showPaymentHistory(m_state, tid, this);
+    RecordHooks::paymentHistory()(m_state, tid, this);
     // The history's restriction used the shared search text.
     restoreSearch();
 }

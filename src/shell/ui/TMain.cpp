@@ -1,18 +1,8 @@
 #include "shell/ui/TMain.h"
 
-#include "cashbook/ui/CashbookCommands.h"
 #include "data/Clock.h"
 #include "data/Dataset.h"
 #include "data/SchemaUpgrade.h"
-#include "ledger/Posting.h"
-#include "ledger/ui/LedgerCommands.h"
-#include "ledger/ui/TFreqForm.h"
-#include "letters/ui/MailCommands.h"
-#include "letters/ui/MailOptionsPage.h"
-#include "office/Reminders.h"
-#include "office/ui/OfficeCommands.h"
-#include "records/ui/RecordCommands.h"
-#include "reports/ui/ReportCommands.h"
 #include "shell/AppState.h"
 #include "shell/Messages.h"
 #include "shell/SharedTables.h"
@@ -28,7 +18,6 @@
 #include "shell/ui/Splash.h"
 #include "shell/ui/TFormPass.h"
 #include "shell/ui/TFormWorkers.h"
-#include "shell/ui/TPromptForm.h"
 
 #include <QAction>
 #include <QApplication>
@@ -323,7 +312,6 @@ void TMain::connectCommands()
     enable(QStringLiteral("close"), [this] { close(); });
     guarded(QStringLiteral("users"), QStringLiteral("MODUSERS"),
             QStringLiteral("You do not have rights to access users!"), [this] { openUsers(); });
-    enable(QStringLiteral("frequencies"), [this] { openFrequencies(); });
 
     enable(QStringLiteral("tile"), [this] { tileVertically(); });
     enable(QStringLiteral("cascade"), [this] { m_mdi->cascadeSubWindows(); });
@@ -338,19 +326,7 @@ void TMain::connectCommands()
             w->showMinimized();
     });
     enable(QStringLiteral("closeChild"), [this] { m_mdi->closeActiveSubWindow(); });
-
     connectShellCommands(*this);
-    addMailOptionsPage();
-    connectMailCommands(*this);
-
-    // The record screens wire their own commands.
-    connectRecordCommands(*this);
-    connectTenantCommands(*this);
-    connectUnitCommands(*this);
-    connectLedgerCommands(*this);
-    connectCashbookCommands(*this);
-    connectOfficeCommands(*this);
-    connectReportCommands(*this);
     enable(QStringLiteral("closeAll"), [this] {
         for (QMdiSubWindow* w : m_mdi->subWindowList())
             w->close();
@@ -441,15 +417,18 @@ bool TMain::startUp()
     const Startup::Outcome outcome = Startup::openDatabase(m_state);
     if (outcome != Startup::Continue)
         return false;
-    // Without user control only the login is left out: the charges are still posted and the
-    // warnings and reminders still shown.
+    // Without user control only the login is left out; the steps after it still run.
     if (m_state.settings.PasswordChecking && !Login())
         return false;
-    if (!Startup::postAndWarn(m_state))
-        return true; // the posting error was shown; the window stays usable
-    Splash::dismiss();
-    ShowDueReminders();
+    for (const auto& [stage, step] : m_startupSteps)
+        if (!step())
+            break; // its error was shown; the window stays usable
     return true;
+}
+
+void TMain::addStartupStep(int stage, std::function<bool()> step)
+{
+    m_startupSteps.emplace(stage, std::move(step));
 }
 
 void TMain::tileVertically()
@@ -473,40 +452,6 @@ void TMain::tileVertically()
         const int high = std::max(area.height(), w->minimumSizeHint().height());
         w->setGeometry(x, 0, wide, high);
         x += wide;
-    }
-}
-
-void TMain::ShowDueReminders()
-{
-    // The first centred, each later one a little lower and to the right and on top, so that
-    // several are seen to be several; after eight the steps start again.
-    TPromptForm* top = nullptr;
-    int shown = 0;
-    for (const Reminders::Due& r : Reminders::due(*m_state.tables().Reminders, Clock::today())) {
-        auto* prompt = new TPromptForm(r.title, r.description, this);
-        prompt->move(prompt->pos() + ReminderStep * (shown++ % 8));
-        // Closing one (Escape) hands the keyboard to the one under it.
-        connect(prompt, &QDialog::finished, this, &TMain::activateTopReminder,
-                Qt::QueuedConnection);
-        prompt->show();
-        prompt->raise();
-        top = prompt;
-    }
-    // A tool window is not given the keyboard by every window manager when it appears.
-    if (top)
-        top->activateWindow();
-}
-
-void TMain::activateTopReminder()
-{
-    // The later ones lie on top.
-    const QList<TPromptForm*> prompts = findChildren<TPromptForm*>(Qt::FindDirectChildrenOnly);
-    for (auto it = prompts.crbegin(); it != prompts.crend(); ++it) {
-        if ((*it)->isVisible()) {
-            (*it)->raise();
-            (*it)->activateWindow();
-            return;
-        }
     }
 }
 
@@ -582,11 +527,5 @@ void TMain::logOff()
 void TMain::openUsers()
 {
     TFormWorkers list(m_state, this);
-    Dialogs::exec(&list);
-}
-
-void TMain::openFrequencies()
-{
-    TFreqForm list(m_state, this);
     Dialogs::exec(&list);
 }

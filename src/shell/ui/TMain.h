@@ -2,9 +2,9 @@
 
 #include <QHash>
 #include <QMainWindow>
-#include <QPoint>
 #include <QPointer>
 #include <functional>
+#include <map>
 
 class AppState;
 class CommandBar;
@@ -31,7 +31,6 @@ public:
     // The command with this key ("owners", "users", "logOff", ...), shared by its menu item and
     // its command-bar button.
     QAction* command(const QString& key) const { return m_commands.value(key); }
-    QStringList commandKeys() const { return m_commands.keys(); }
 
     // The start-up steps of the first showing. Returns false when the program is to end.
     // Runs by itself the first time the window is shown; tests call it directly.
@@ -57,10 +56,16 @@ public:
     // The login loop of the "Log In" dialog; true once a user is logged in.
     bool Login();
 
-    // Shows the pop-up windows of the due reminders (modeless), each offset by ReminderStep
-    // from the one before; the top one has the keyboard, Escape closes it.
-    void ShowDueReminders();
-    static constexpr QPoint ReminderStep{24, 24};
+    // Where a start-up step stands: the books are brought up to date before anything is
+    // shown.
+    enum StartupStage
+    {
+        BooksStage = 100,
+        NoticesStage = 200
+    };
+    // A step of the start-up after the login, run by rising STAGE (in the order added within
+    // one). A step returns false to leave out the steps after it; the window stays usable.
+    void addStartupStep(int stage, std::function<bool()> step);
 
     // Ends the program as File > Close does, for SIGTERM and SIGINT: open dialogs are
     // cancelled first, and the window closes (disconnecting and writing the settings) once
@@ -86,11 +91,8 @@ private:
     void buildCommandBar();
     void connectCommands();
 
-    // The keyboard goes to the top reminder still open.
-    void activateTopReminder();
     void logOff();
     void openUsers();
-    void openFrequencies();
 
     AppState& m_state;
     Header* m_header;
@@ -98,6 +100,7 @@ private:
     QMdiArea* m_mdi;
     QHash<QString, QAction*> m_commands;
     QHash<QString, QPointer<QMdiSubWindow>> m_children;
+    std::multimap<int, std::function<bool()>> m_startupSteps;
     bool m_started = false;
     bool m_autoStart = true;
     bool m_closedForStop = false;

@@ -1,0 +1,17 @@
+#include "records/ui/RecordHooks.h"
+
+namespace RecordHooks {
+
+UnitCharges& unitCharges()
+{
+    static UnitCharges hooks;
+    return hooks;
+}
+
+PaymentHistory& paymentHistory()
+{
+    static PaymentHistory hook;
+    return hook;
+}
+
+} // namespace RecordHooks

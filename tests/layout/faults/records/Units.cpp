@@ -1,0 +1,3 @@
+#include "Local.h"
+#include "records/ui/Screen.h"
+#include "unknown/Thing.h"

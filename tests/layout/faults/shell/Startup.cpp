@@ -1,0 +1,2 @@
+#include "data/Database.h"
+#include "ledger/Posting.h"
