@@ -13,5 +13,4 @@ public:
     // Pins today (and now, at that date's current time of day unless given).
     static void setFixed(const QDate& today, const QTime& time = QTime(12, 0));
     static void reset();
-    static bool isFixed();
 };

@@ -513,4 +513,3 @@ void Transaction::rollback()
         m_db->rollback();
     }
 }
-}

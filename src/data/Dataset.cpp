@@ -37,11 +37,6 @@ Reporter& reporter()
     static Reporter r;
     return r;
 }
-QString& last()
-{
-    static QString text;
-    return text;
-}
 } // namespace
 
 void setReporter(Reporter r)
@@ -51,14 +46,8 @@ void setReporter(Reporter r)
 
 void report(const DbError& error)
 {
-    last() = error.message();
     if (reporter())
         reporter()(error);
-}
-
-QString lastMessage()
-{
-    return last();
 }
 
 } // namespace DataErrors
@@ -983,11 +972,6 @@ void Dataset::setMasterLink(Dataset* master, const QString& detailField, const Q
                                        &Dataset::onMasterChanged);
     }
     reselect(true);
-}
-
-void Dataset::clearMasterLink()
-{
-    setMasterLink(nullptr, QString(), QString());
 }
 
 void Dataset::releaseLink()

@@ -53,13 +53,11 @@
 // ordered place at once, keeping its count by the change rather than counting again.
 // Where errors go that arise while the data layer follows an event (a master moving, a grid
 // asking for rows) and that cannot be thrown to anyone. The program shows them as database
-// errors; without a reporter they are only remembered.
+// errors.
 namespace DataErrors {
 using Reporter = std::function<void(const DbError&)>;
 void setReporter(Reporter reporter);
 void report(const DbError& error);
-// The text of the last error reported, for tests.
-QString lastMessage();
 } // namespace DataErrors
 
 class RowFetch;
@@ -114,8 +112,6 @@ public:
     // needed, and the dataset then stands on the first shown row: a large table nobody looks
     // at costs nothing.
     void open();
-    // Whether the rows have been read since the last open.
-    bool isLoaded() const { return m_loaded; }
     bool isOpen() const { return m_open; }
     // Reads the rows again and stays on the row with the same key (the same position for a
     // table without a key), or the first shown row when it is gone.
@@ -123,7 +119,6 @@ public:
 
     // Table columns first, then display columns; names in any letter case. -1 when unknown.
     int fieldIndex(const QString& name) const;
-    bool hasField(const QString& name) const { return fieldIndex(name) >= 0; }
     // The table's columns as the database names them.
     QStringList fieldNames() const { return m_shape.names(); }
     int tableFieldCount() const { return m_shape.columnCount(); }
@@ -231,7 +226,6 @@ public:
     // Master link: show only rows whose detailField equals the master's current
     // masterField. Follows the master as it moves, is refreshed or posts.
     void setMasterLink(Dataset* master, const QString& detailField, const QString& masterField);
-    void clearMasterLink();
     Dataset* master() const { return m_master; }
     // Shows every row until restoreLink(), which applies the master's current value again.
     void releaseLink();

@@ -24,15 +24,6 @@ DatasetModel::DatasetModel(Dataset& dataset, const QList<Column>& columns, QObje
     connect(&m_dataset, &Dataset::rowsAppended, this, [this] { endInsertRows(); });
 }
 
-void DatasetModel::setColumns(const QList<Column>& columns)
-{
-    beginResetModel();
-    m_columns = columns;
-    resolveFields();
-    endResetModel();
-    selectCurrent();
-}
-
 void DatasetModel::resolveFields()
 {
     m_fields.clear();

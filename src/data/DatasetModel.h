@@ -37,7 +37,6 @@ public:
 
     Dataset& dataset() const { return m_dataset; }
     const QList<Column>& columns() const { return m_columns; }
-    void setColumns(const QList<Column>& columns);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;

@@ -58,11 +58,6 @@ bool EquipmentTables::selectUnit(int apId)
     return m_units->locate(QStringLiteral("APID"), apId);
 }
 
-int EquipmentTables::selectedUnit() const
-{
-    return m_units->isEmpty() ? 0 : m_units->asInt(QStringLiteral("APID"));
-}
-
 QString EquipmentTables::suite() const
 {
     return m_units->isEmpty() ? QString() : m_units->asText(QStringLiteral("SUITE"));
@@ -95,11 +90,6 @@ bool EquipmentTables::search(const QString& field, const QString& text)
 void EquipmentTables::clearSearch()
 {
     m_equipment->setFiltered(false);
-}
-
-bool EquipmentTables::isSearching() const
-{
-    return m_equipment->isFiltered();
 }
 
 bool EquipmentTables::append()

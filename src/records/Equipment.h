@@ -38,8 +38,6 @@ public:
     void open();
     // Makes the unit the selected one; the equipment follows. False when there is no such unit.
     bool selectUnit(int apId);
-    // The selected unit's APID, or 0 when there is no unit.
-    int selectedUnit() const;
     // The selected unit's suite and its building's description (empty without a unit).
     QString suite() const;
     QString building() const;
@@ -48,9 +46,6 @@ public:
     // as typed, for whichever unit is selected.
     bool search(const QString& field, const QString& text);
     void clearSearch();
-    bool isSearching() const;
-    QString searchField() const { return m_field; }
-    QString searchText() const { return m_text; }
 
     // Starts a new item of the selected unit; false, and nothing started, without units.
     bool append();

@@ -1,7 +1,6 @@
 #include "shell/AppState.h"
 
 #include "data/Dataset.h"
-#include "shell/SearchFilter.h"
 #include "shell/SharedTables.h"
 
 #include <QCoreApplication>
@@ -66,9 +65,4 @@ bool AppState::CheckRight(const QString& flag)
     if (!users->locate(QStringLiteral("WID"), CurrentUserWID))
         return false;
     return users->asInt(flag) == 1;
-}
-
-bool AppState::searchMatches(const Dataset& table, int row) const
-{
-    return SearchFilter::matches(table, row, SearchField, SearchText);
 }

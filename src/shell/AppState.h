@@ -64,10 +64,6 @@ public:
     // The options command uses the right read at login.
     bool mayOpenOptions() const { return !settings.PasswordChecking || optionsRight; }
 
-    // The search filter: the column named by SearchField, as lower-case text, contains
-    // SearchText in lower case; an empty text or value shows nothing.
-    bool searchMatches(const Dataset& table, int row) const;
-
 signals:
     void cashbookChanged();
 

@@ -1,12 +1,12 @@
 #include "data/Clock.h"
 #include "data/Dataset.h"
-#include "shell/ui/RecordFields.h"
 #include "records/ui/TFApart.h"
 #include "records/ui/TFLogForm.h"
 #include "shell/SharedTables.h"
 #include "shell/ui/DateField.h"
 #include "shell/ui/Grid.h"
 #include "shell/ui/ListWindow.h"
+#include "shell/ui/RecordFields.h"
 #include "shell/ui/TMain.h"
 #include "support/Gui.h"
 

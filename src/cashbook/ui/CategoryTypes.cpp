@@ -4,6 +4,7 @@
 #include "cashbook/ui/TCatForm.h"
 #include "data/Database.h"
 #include "shell/AppState.h"
+#include "shell/Guarded.h"
 #include "shell/Messages.h"
 #include "shell/ui/Dialogs.h"
 
@@ -15,11 +16,7 @@ namespace CategoryTypes {
 void fill(Database& db, QComboBox* box, const QString& select)
 {
     box->clear();
-    try {
-        box->addItems(CategoryTypes::names(db));
-    } catch (const DbError& e) {
-        Messages::error(e.message());
-    }
+    guarded([&] { box->addItems(CategoryTypes::names(db)); });
     if (select.isEmpty()) {
         box->setCurrentIndex(box->count() > 0 ? 0 : -1);
         return;
@@ -35,19 +32,13 @@ void addThroughWindow(AppState& state, QComboBox* box, QWidget* dialog)
 {
     QString chosen = box->currentText();
     int newest = 0;
-    try {
-        newest = CategoryTypes::newestId(state.db);
-    } catch (const DbError& e) {
-        Messages::error(e.message());
-    }
+    guarded([&] { newest = CategoryTypes::newestId(state.db); });
     Dialogs::exec(TCatForm::instance(state, dialog));
-    try {
+    guarded([&] {
         const QString made = CategoryTypes::madeAfter(state.db, newest);
         if (!made.isEmpty())
             chosen = made;
-    } catch (const DbError& e) {
-        Messages::error(e.message());
-    }
+    });
     fill(state.db, box, chosen);
 }
 

@@ -2,18 +2,19 @@
 
 #include "cashbook/ui/TCatForm.h"
 #include "data/Dataset.h"
-#include "shell/ui/ChildActivation.h"
 #include "records/ui/Pickers.h"
-#include "shell/ui/RecordFields.h"
 #include "records/ui/TVenMain.h"
 #include "shell/AppState.h"
+#include "shell/Guarded.h"
 #include "shell/Messages.h"
 #include "shell/SharedTables.h"
+#include "shell/ui/ChildActivation.h"
 #include "shell/ui/DateField.h"
 #include "shell/ui/DialogButtons.h"
 #include "shell/ui/Dialogs.h"
 #include "shell/ui/ListPrint.h"
 #include "shell/ui/ListWindow.h"
+#include "shell/ui/RecordFields.h"
 #include "shell/ui/SearchGroup.h"
 
 #include <QComboBox>
@@ -116,15 +117,13 @@ TCashProp::TCashProp(AppState& state, QWidget* parent) : QDialog(parent), m_stat
 void TCashProp::fillCategories(int select)
 {
     m_category->clear();
-    try {
+    guarded([&] {
         // Every category, also two of one name: each is a category of its own.
         QSqlQuery q = m_state.db.select(
             QStringLiteral("select CATID, NAME from categories order by NAME, CATID"));
         while (nextRow(q))
             m_category->addItem(q.value(1).toString(), q.value(0).toInt());
-    } catch (const DbError& e) {
-        Messages::error(e.message());
-    }
+    });
     m_category->setCurrentIndex(m_category->findData(select));
 }
 
@@ -133,14 +132,12 @@ void TCashProp::fillVendors(int select)
     m_vendor->clear();
     // The empty choice: no vendor.
     m_vendor->addItem(QString(), 0);
-    try {
+    guarded([&] {
         QSqlQuery q =
             m_state.db.select(QStringLiteral("select VID, NAME from vendors order by NAME, VID"));
         while (nextRow(q))
             m_vendor->addItem(q.value(1).toString(), q.value(0).toInt());
-    } catch (const DbError& e) {
-        Messages::error(e.message());
-    }
+    });
     m_vendor->setCurrentIndex(std::max(0, m_vendor->findData(select)));
 }
 
@@ -155,16 +152,14 @@ void TCashProp::showEntry(const CashEntry& e)
     m_apId = e.apId;
     m_apartment->clear();
     if (m_apId > 0) {
-        try {
+        guarded([&] {
             QSqlQuery q =
                 m_state.db.prepare(QStringLiteral("select SUITE from apartments where APID = ?"));
             q.addBindValue(m_apId);
             m_state.db.execPrepared(q);
             if (nextRow(q))
                 m_apartment->setText(q.value(0).toString());
-        } catch (const DbError& e) {
-            Messages::error(e.message());
-        }
+        });
     }
 }
 
@@ -328,7 +323,7 @@ void TCashForm::setActive(bool active)
 {
     m_active = active;
     // Every entry's unit resolves to its building whatever owner other screens chose.
-    try {
+    guarded([&] {
         Dataset& b = *m_state.tables().Buildings;
         if (active) {
             b.releaseLink();
@@ -336,9 +331,7 @@ void TCashForm::setActive(bool active)
         } else {
             b.restoreLink();
         }
-    } catch (const DbError& e) {
-        Messages::error(e.message());
-    }
+    });
 }
 
 void TCashForm::rememberSearch()
@@ -361,13 +354,11 @@ void TCashForm::restoreSearch()
 
 void TCashForm::refreshTotals()
 {
-    try {
+    guarded([&] {
         const CashTotals t = Cashbook(m_state).totals();
         m_totalExpense->setText(t.expense.format());
         m_totalIncome->setText(t.income.format());
-    } catch (const DbError& e) {
-        Messages::error(e.message());
-    }
+    });
 }
 
 bool TCashForm::addEntry(AppState& state, QWidget* parent)
@@ -412,10 +403,8 @@ void TCashForm::deleteEntry()
         return;
     if (!Messages::askYesNo(Cashbook::DeleteQuestion, Message::Warning))
         return;
-    try {
+    guarded([&] {
         Cashbook(m_state).removeCurrent();
         refreshTotals();
-    } catch (const DbError& e) {
-        Messages::error(e.message());
-    }
+    });
 }

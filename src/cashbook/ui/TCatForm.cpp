@@ -1,14 +1,15 @@
 #include "cashbook/ui/TCatForm.h"
 
 #include "data/Dataset.h"
-#include "shell/ui/RecordFields.h"
 #include "shell/AppState.h"
+#include "shell/Guarded.h"
 #include "shell/Messages.h"
 #include "shell/RowEdit.h"
 #include "shell/SharedTables.h"
 #include "shell/ui/DialogButtons.h"
 #include "shell/ui/Dialogs.h"
 #include "shell/ui/ListWindow.h"
+#include "shell/ui/RecordFields.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -128,9 +129,5 @@ void TCatForm::deleteCategory()
     if (!Messages::askYesNo(QStringLiteral("Are you sure you want to delete the selected record?"),
                             Message::Warning))
         return;
-    try {
-        t.remove();
-    } catch (const DbError& e) {
-        Messages::error(e.message());
-    }
+    guarded([&] { t.remove(); });
 }

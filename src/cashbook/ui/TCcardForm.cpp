@@ -2,11 +2,12 @@
 
 #include "cashbook/CreditCards.h"
 #include "data/DatasetModel.h"
-#include "shell/ui/RecordFields.h"
 #include "shell/AppState.h"
+#include "shell/Guarded.h"
 #include "shell/Messages.h"
 #include "shell/SharedTables.h"
 #include "shell/ui/Grid.h"
+#include "shell/ui/RecordFields.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -57,11 +58,7 @@ TCcardForm::TCcardForm(AppState& state, QWidget* parent) : QDialog(parent), m_st
 
 void TCcardForm::insertCard()
 {
-    try {
-        CreditCards::insert(*m_state.tables().Ccards, m_name->text());
-    } catch (const DbError& e) {
-        Messages::error(e.message());
-    }
+    guarded([&] { CreditCards::insert(*m_state.tables().Ccards, m_name->text()); });
     m_name->clear();
 }
 
@@ -70,9 +67,5 @@ void TCcardForm::deleteCard()
     Dataset& cards = *m_state.tables().Ccards;
     if (cards.isEmpty())
         return;
-    try {
-        cards.remove();
-    } catch (const DbError& e) {
-        Messages::error(e.message());
-    }
+    guarded([&] { cards.remove(); });
 }

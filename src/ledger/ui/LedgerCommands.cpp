@@ -9,6 +9,7 @@
 #include "ledger/ui/TTHForm.h"
 #include "records/ui/Pickers.h"
 #include "shell/AppState.h"
+#include "shell/Guarded.h"
 #include "shell/Messages.h"
 #include "shell/SharedTables.h"
 #include "shell/ui/Dialogs.h"
@@ -163,10 +164,6 @@ void connectLedgerCommands(TMain& main)
                      TAdjustRent dialog(main.state(), &main);
                      if (Dialogs::exec(&dialog) != QDialog::Accepted)
                          return;
-                     try {
-                         main.state().tables().Recurs->refresh();
-                     } catch (const DbError& e) {
-                         Messages::error(e.message());
-                     }
+                     guarded([&] { main.state().tables().Recurs->refresh(); });
                  });
 }

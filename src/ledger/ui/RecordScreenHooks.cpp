@@ -12,6 +12,7 @@
 #include "shell/SharedTables.h"
 #include "shell/ui/Dialogs.h"
 
+#include "shell/Guarded.h"
 namespace {
 
 RecurringCharges::Values currentCharge(const Dataset& r)
@@ -63,7 +64,7 @@ void addCharge(AppState& state, QWidget* parent, int apId, int tId)
 void editCharge(AppState& state, QWidget* parent)
 {
     Dataset& recurs = *state.tables().Recurs;
-    try {
+    guarded([&] {
         const int recId = recurs.asInt(QStringLiteral("RECID"));
         TRecurForm dialog(state, parent);
         dialog.setValues(currentCharge(recurs));
@@ -72,15 +73,13 @@ void editCharge(AppState& state, QWidget* parent)
         RecurringCharges::update(state.db, recId, dialog.values());
         recurs.refresh();
         recurs.locate(QStringLiteral("RECID"), recId);
-    } catch (const DbError& e) {
-        Messages::error(e.message());
-    }
+    });
 }
 
 void removeCharge(AppState& state, QWidget*)
 {
     Dataset& recurs = *state.tables().Recurs;
-    try {
+    guarded([&] {
         if (!RecurringCharges::mayDelete(recurs.asText(QStringLiteral("TYPE")))) {
             Messages::warning(RecurringCharges::RentRefusal);
             return;
@@ -91,9 +90,7 @@ void removeCharge(AppState& state, QWidget*)
             return;
         RecurringCharges::remove(state.db, recurs.asInt(QStringLiteral("RECID")));
         recurs.refresh();
-    } catch (const DbError& e) {
-        Messages::error(e.message());
-    }
+    });
 }
 
 } // namespace

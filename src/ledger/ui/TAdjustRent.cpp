@@ -2,12 +2,13 @@
 
 #include "data/Dataset.h"
 #include "records/ui/Pickers.h"
-#include "shell/ui/RecordFields.h"
 #include "shell/AppState.h"
+#include "shell/Guarded.h"
 #include "shell/Messages.h"
 #include "shell/SharedTables.h"
 #include "shell/ui/DialogButtons.h"
 #include "shell/ui/Dialogs.h"
+#include "shell/ui/RecordFields.h"
 
 #include <QButtonGroup>
 #include <QDialogButtonBox>
@@ -195,11 +196,7 @@ void TAdjustRent::accept()
     }
     SharedTables& t = m_state.tables();
     for (Dataset* d : {t.Apartments, t.Agreements}) {
-        try {
-            d->refresh();
-        } catch (const DbError& e) {
-            Messages::error(e.message());
-        }
+        guarded([&] { d->refresh(); });
     }
     Messages::plain(RentAdjustment::Done);
     QDialog::accept();

@@ -6,14 +6,15 @@
 #include "ledger/ui/PaymentReceipt.h"
 #include "ledger/ui/TFAhead.h"
 #include "ledger/ui/TFormOT.h"
-#include "shell/ui/RecordFields.h"
 #include "shell/AppState.h"
+#include "shell/Guarded.h"
 #include "shell/Messages.h"
 #include "shell/SharedTables.h"
 #include "shell/ui/DateField.h"
 #include "shell/ui/DialogButtons.h"
 #include "shell/ui/Dialogs.h"
 #include "shell/ui/Grid.h"
+#include "shell/ui/RecordFields.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -173,7 +174,7 @@ TChargeForm::TChargeForm(AppState& state, Payment& payment, QWidget* parent)
     }
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
-    try {
+    guarded([&] {
         QSqlQuery t = state.db.prepare(
             QStringLiteral("select FIRSTNAME, ADDRESS, CITY, TEL from tenants where TID = ?"));
         t.addBindValue(payment.unit().tId);
@@ -187,9 +188,7 @@ TChargeForm::TChargeForm(AppState& state, Payment& payment, QWidget* parent)
         state.db.execPrepared(b);
         if (nextRow(b))
             shown.at(4)->setText(b.value(0).toString());
-    } catch (const DbError& e) {
-        Messages::error(e.message());
-    }
+    });
     shown.at(5)->setText(payment.unit().suite);
 
     // The tenant's open charges. The filter goes on before the grid first asks for rows, so
@@ -317,28 +316,24 @@ void TChargeForm::showEvent(QShowEvent* event)
 void TChargeForm::prepare()
 {
     Dataset& charges = *m_state.tables().Charges;
-    try {
+    guarded([&] {
         // Late fees first, so that they are listed and counted.
         if (!m_payment.lateFeesDue().isEmpty() &&
             Messages::askYesNo(QStringLiteral("Do you want to bill late fees?")) &&
             !m_payment.billLateFees().isEmpty())
             charges.refresh();
         showTotals();
-    } catch (const DbError& e) {
-        Messages::error(e.message());
-    }
+    });
 }
 
 void TChargeForm::relist(int chId)
 {
     Dataset& charges = *m_state.tables().Charges;
-    try {
+    guarded([&] {
         charges.refresh();
         if (chId)
             charges.locate(QStringLiteral("CHID"), chId);
-    } catch (const DbError& e) {
-        Messages::error(e.message());
-    }
+    });
     showTotals();
 }
 
@@ -346,13 +341,11 @@ void TChargeForm::showTotals()
 {
     if (!m_payment.isOpen())
         return;
-    try {
+    guarded([&] {
         const Payment::Totals t = m_payment.totals();
         m_due->setText(t.due.format());
         m_applied->setText(t.applied.format());
-    } catch (const DbError& e) {
-        Messages::error(e.message());
-    }
+    });
     m_paying->setText(m_payment.payTotal().format());
     m_payTotal->setText(m_payment.payTotal().format());
 }

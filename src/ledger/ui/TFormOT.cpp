@@ -3,11 +3,11 @@
 #include "cashbook/ui/CategoryTypes.h"
 #include "data/Database.h"
 #include "ledger/Payment.h"
-#include "shell/ui/RecordFields.h"
 #include "shell/AppState.h"
 #include "shell/Messages.h"
 #include "shell/ui/DateField.h"
 #include "shell/ui/DialogButtons.h"
+#include "shell/ui/RecordFields.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

@@ -2,13 +2,14 @@
 #include "shell/ui/DialogButtons.h"
 
 #include "data/Dataset.h"
-#include "shell/ui/RecordFields.h"
 #include "shell/AppState.h"
+#include "shell/Guarded.h"
 #include "shell/Messages.h"
 #include "shell/RowEdit.h"
 #include "shell/SharedTables.h"
 #include "shell/ui/Dialogs.h"
 #include "shell/ui/ListWindow.h"
+#include "shell/ui/RecordFields.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -139,9 +140,5 @@ void TFreqForm::deleteFrequency()
     if (!Messages::askYesNo(QStringLiteral("Are you sure you want to delete the selected record?"),
                             Message::Warning))
         return;
-    try {
-        t.remove();
-    } catch (const DbError& e) {
-        Messages::error(e.message());
-    }
+    guarded([&] { t.remove(); });
 }

@@ -1,9 +1,10 @@
 #include "ledger/ui/TRecurForm.h"
 
 #include "cashbook/ui/CategoryTypes.h"
-#include "shell/ui/RecordFields.h"
+#include "shell/Guarded.h"
 #include "shell/ui/DateField.h"
 #include "shell/ui/DialogButtons.h"
+#include "shell/ui/RecordFields.h"
 
 #include "data/Clock.h"
 #include "data/Database.h"
@@ -32,14 +33,12 @@ TRecurForm::TRecurForm(AppState& state, QWidget* parent) : QDialog(parent)
     m_freq = new QComboBox;
     m_freq->setObjectName(QStringLiteral("frequencyBox"));
     CategoryTypes::fill(db, m_type, QString());
-    try {
+    guarded([&] {
         QSqlQuery f =
             db.select(QStringLiteral("select freqid, name from frequency order by freqid"));
         while (nextRow(f))
             m_freq->addItem(f.value(1).toString(), f.value(0).toInt());
-    } catch (const DbError& e) {
-        Messages::error(e.message());
-    }
+    });
     auto* typeRow = new QHBoxLayout;
     typeRow->addWidget(m_type, 1);
     typeRow->addWidget(CategoryTypes::newButton(state, m_type, this));

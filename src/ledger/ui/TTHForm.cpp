@@ -5,6 +5,7 @@
 #include "ledger/Voiding.h"
 #include "reports/TRepInvoice.h"
 #include "shell/AppState.h"
+#include "shell/Guarded.h"
 #include "shell/Messages.h"
 #include "shell/SharedTables.h"
 #include "shell/ui/Dialogs.h"
@@ -115,11 +116,7 @@ void TTHForm::voidTransaction()
     }
     // In every case: what the lists and the other screens show is read again.
     for (Dataset* d : {t.Charges, t.Cashbook, t.Trans}) {
-        try {
-            d->refresh();
-        } catch (const DbError& e) {
-            Messages::error(e.message());
-        }
+        guarded([&] { d->refresh(); });
     }
     if (voided && deleteCashbook)
         emit m_state.cashbookChanged();
@@ -128,19 +125,17 @@ void TTHForm::voidTransaction()
 void TTHForm::printReceipt()
 {
     Dataset& trans = *m_state.tables().Trans;
-    try {
+    guarded([&] {
         if (trans.isEmpty())
             return;
         TRepInvoice::previewStored(m_state, trans.asInt(QStringLiteral("TRANSID")));
-    } catch (const DbError& e) {
-        Messages::error(e.message());
-    }
+    });
 }
 
 void showPaymentHistory(AppState& state, int tid, QWidget* parent)
 {
     SharedTables& t = state.tables();
-    try {
+    guarded([&] {
         state.TransFilterMode = 2;
         state.SearchText = QString::number(tid);
         if (t.Trans->isFiltered())
@@ -150,12 +145,6 @@ void showPaymentHistory(AppState& state, int tid, QWidget* parent)
         t.Payments->refresh();
         TTHForm dialog(state, parent);
         Dialogs::exec(&dialog);
-    } catch (const DbError& e) {
-        Messages::error(e.message());
-    }
-    try {
-        t.Trans->setFiltered(false);
-    } catch (const DbError& e) {
-        Messages::error(e.message());
-    }
+    });
+    guarded([&] { t.Trans->setFiltered(false); });
 }

@@ -3,8 +3,8 @@
 #include "data/Clock.h"
 #include "data/Dataset.h"
 #include "office/ui/TextLimit.h"
-#include "shell/ui/RecordFields.h"
 #include "shell/AppState.h"
+#include "shell/Guarded.h"
 #include "shell/Messages.h"
 #include "shell/RowEdit.h"
 #include "shell/SharedTables.h"
@@ -12,6 +12,7 @@
 #include "shell/ui/DialogButtons.h"
 #include "shell/ui/Dialogs.h"
 #include "shell/ui/ListWindow.h"
+#include "shell/ui/RecordFields.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -124,14 +125,12 @@ void TRemForm::showEvent(QShowEvent* event)
     Dataset& r = m_list->table();
     if (!r.isFiltered())
         return;
-    try {
+    guarded([&] {
         if (m_list->criteriaEdit()->text().trimmed().isEmpty())
             r.setFiltered(false);
         else
             m_list->search();
-    } catch (const DbError& e) {
-        Messages::error(e.message());
-    }
+    });
 }
 
 namespace {
@@ -186,9 +185,5 @@ void TRemForm::deleteReminder()
     if (!Messages::askYesNo(QStringLiteral("Are you sure you want to delete the selected record?"),
                             Message::Warning))
         return;
-    try {
-        r.remove();
-    } catch (const DbError& e) {
-        Messages::error(e.message());
-    }
+    guarded([&] { r.remove(); });
 }

@@ -7,6 +7,7 @@
 #include "office/Todo.h"
 #include "office/ui/TRemForm.h"
 #include "shell/AppState.h"
+#include "shell/Guarded.h"
 #include "shell/Messages.h"
 #include "shell/SharedTables.h"
 #include "shell/ui/DialogButtons.h"
@@ -92,12 +93,8 @@ void TPropTodo::store(Dataset& t) const
 void TPropTodo::createReminder()
 {
     // The reminders list shows every reminder again, the new one among them.
-    try {
-        m_state.tables().Reminders->setFiltered(false);
-    } catch (const DbError& e) {
-        Messages::error(e.message());
+    if (!guarded([&] { m_state.tables().Reminders->setFiltered(false); }))
         return;
-    }
     const Reminders::Due draft = Reminders::fromTodo(m_description->text(), m_notes->toPlainText());
     if (TRemForm::addReminder(m_state, this, draft, m_date))
         emit reminderStored();
@@ -193,11 +190,7 @@ void TTodoForm::showEvent(QShowEvent* event)
 
 void TTodoForm::showDay()
 {
-    try {
-        Todo::showDay(*m_state.tables().Todo, m_calendar->selectedDate());
-    } catch (const DbError& e) {
-        Messages::error(e.message());
-    }
+    guarded([&] { Todo::showDay(*m_state.tables().Todo, m_calendar->selectedDate()); });
 }
 
 void TTodoForm::newItem()
@@ -258,9 +251,5 @@ void TTodoForm::deleteItem()
     if (!Messages::askYesNo(QStringLiteral("Are you sure you want to delete the selected record?"),
                             Message::Warning))
         return;
-    try {
-        t.remove();
-    } catch (const DbError& e) {
-        Messages::error(e.message());
-    }
+    guarded([&] { t.remove(); });
 }

@@ -1,6 +1,7 @@
 #include "records/ui/Pickers.h"
 
 #include "data/Database.h"
+#include "shell/Guarded.h"
 #include "shell/Messages.h"
 #include "shell/ui/DialogButtons.h"
 #include "shell/ui/Grid.h"
@@ -141,11 +142,9 @@ void SearchPicker::setQuery(const PickerQuery& query)
 void SearchPicker::requery(bool withText)
 {
     PickerQuery::Rows rows;
-    try {
+    guarded([&] {
         rows = m_query.run(m_db, m_field->currentIndex(), withText ? m_search->text() : QString());
-    } catch (const DbError& e) {
-        Messages::error(e.message());
-    }
+    });
     m_model->setRows(std::move(rows), m_query.columns, m_query.titles);
     if (m_model->rowCount() > 0)
         m_list->selectRow(0);

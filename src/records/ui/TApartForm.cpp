@@ -4,10 +4,11 @@
 #include "data/Dataset.h"
 #include "records/Units.h"
 #include "records/ui/Pickers.h"
-#include "shell/ui/RecordFields.h"
 #include "shell/AppState.h"
+#include "shell/Guarded.h"
 #include "shell/Messages.h"
 #include "shell/ui/Dialogs.h"
+#include "shell/ui/RecordFields.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -229,11 +230,7 @@ QVariantMap TApartForm::values() const
 void TApartForm::showTenant()
 {
     Units::TenantNames names;
-    try {
-        names = Units::tenantNames(m_state.db, m_tid);
-    } catch (const DbError& e) {
-        Messages::error(e.message());
-    }
+    guarded([&] { names = Units::tenantNames(m_state.db, m_tid); });
     m_company->setText(names.company);
     m_firstName->setText(names.firstName);
     m_lastName->setText(names.lastName);

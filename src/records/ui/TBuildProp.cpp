@@ -4,9 +4,10 @@
 #include "data/Database.h"
 #include "data/Dataset.h"
 #include "records/Buildings.h"
-#include "shell/ui/RecordFields.h"
+#include "shell/Guarded.h"
 #include "shell/Messages.h"
 #include "shell/ui/DateField.h"
+#include "shell/ui/RecordFields.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -28,13 +29,11 @@ TBuildProp::TBuildProp(Database& db, QWidget* parent) : QDialog(parent)
 
     m_owner = new QComboBox;
     m_owner->setObjectName(QStringLiteral("ownerBox"));
-    try {
+    guarded([&] {
         QSqlQuery q = db.select(QStringLiteral("select oid, code from owners order by code"));
         while (nextRow(q))
             m_owner->addItem(q.value(1).toString(), q.value(0).toInt());
-    } catch (const DbError& e) {
-        Messages::error(e.message());
-    }
+    });
     m_owner->setCurrentIndex(-1);
 
     m_description = text("descriptionEdit", 200);

@@ -2,10 +2,10 @@
 
 #include "data/Dataset.h"
 #include "records/Equipment.h"
-#include "shell/ui/RecordFields.h"
 #include "shell/Messages.h"
 #include "shell/ui/DateField.h"
 #include "shell/ui/DialogButtons.h"
+#include "shell/ui/RecordFields.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>

@@ -4,7 +4,6 @@
 #include "data/DatasetModel.h"
 #include "records/Equipment.h"
 #include "records/ui/Pickers.h"
-#include "shell/ui/RecordFields.h"
 #include "records/ui/TEForm.h"
 #include "shell/AppState.h"
 #include "shell/Messages.h"
@@ -12,6 +11,7 @@
 #include "shell/ui/Dialogs.h"
 #include "shell/ui/Grid.h"
 #include "shell/ui/ListPrint.h"
+#include "shell/ui/RecordFields.h"
 #include "shell/ui/SearchGroup.h"
 
 #include <QHBoxLayout>

@@ -11,6 +11,7 @@
 #include "records/ui/TFLogForm.h"
 #include "records/ui/TRentAgree.h"
 #include "shell/AppState.h"
+#include "shell/Guarded.h"
 #include "shell/Messages.h"
 #include "shell/SharedTables.h"
 #include "shell/ui/ChildActivation.h"
@@ -306,13 +307,11 @@ TFApart::TFApart(AppState& state, QWidget* parent) : QWidget(parent), m_state(st
 
     // First showing: the buildings follow the owners, the tree is built and the first
     // owner's first building is listed.
-    try {
+    guarded([&] {
         linkTables();
         buildTree();
         m_state.BuildingsChanged = false;
-    } catch (const DbError& e) {
-        Messages::error(e.message());
-    }
+    });
 }
 
 TFApart::~TFApart() = default;
@@ -333,7 +332,7 @@ void TFApart::becameActive()
     // A unit being edited in a dialog of this window is not to be posted by moving.
     if (t.Apartments->isEditing())
         return;
-    try {
+    guarded([&] {
         linkTables();
         if (m_state.BuildingsChanged) {
             m_state.BuildingsChanged = false;
@@ -351,9 +350,7 @@ void TFApart::becameActive()
         if (m_buildId > 0)
             makeBuildingCurrent(m_oid, m_buildId);
         relist();
-    } catch (const DbError& e) {
-        Messages::error(e.message());
-    }
+    });
 }
 
 void TFApart::linkTables()
@@ -437,16 +434,14 @@ void TFApart::onTreeSelection()
         return;
     const int oid = item->data(0, OwnerRole).toInt();
     const int buildId = item->data(0, BuildingRole).toInt();
-    try {
+    guarded([&] {
         if (!makeBuildingCurrent(oid, buildId))
             return;
         m_oid = oid;
         m_buildId = buildId;
         m_search->criteriaEdit()->clear();
         relist();
-    } catch (const DbError& e) {
-        Messages::error(e.message());
-    }
+    });
 }
 
 bool TFApart::makeBuildingCurrent(int oid, int buildId)
@@ -575,21 +570,13 @@ void TFApart::search()
     const QString criteria = m_search->criteriaEdit()->text().trimmed();
     if (criteria.isEmpty() || m_buildId <= 0)
         return;
-    try {
-        listUnits(Units::searchQuery(m_buildId, m_search->field(), criteria));
-    } catch (const DbError& e) {
-        Messages::error(e.message());
-    }
+    guarded([&] { listUnits(Units::searchQuery(m_buildId, m_search->field(), criteria)); });
 }
 
 void TFApart::clearSearch()
 {
     m_search->criteriaEdit()->clear();
-    try {
-        relist();
-    } catch (const DbError& e) {
-        Messages::error(e.message());
-    }
+    guarded([&] { relist(); });
 }
 
 // ---- units -----------------------------------------------------------------------------
@@ -597,7 +584,7 @@ void TFApart::clearSearch()
 void TFApart::newUnit()
 {
     SharedTables& t = m_state.tables();
-    try {
+    guarded([&] {
         if (m_buildId > 0)
             makeBuildingCurrent(m_oid, m_buildId);
         if (t.Buildings->isEmpty()) {
@@ -618,9 +605,7 @@ void TFApart::newUnit()
             selectBuilding(buildId);
         relist();
         selectUnit(apId);
-    } catch (const DbError& e) {
-        Messages::error(e.message());
-    }
+    });
 }
 
 void TFApart::editUnit()
@@ -628,7 +613,7 @@ void TFApart::editUnit()
     if (unitCount() == 0)
         return;
     SharedTables& t = m_state.tables();
-    try {
+    guarded([&] {
         if (!syncUnit())
             return;
         const int apId = t.Apartments->asInt(QStringLiteral("APID"));
@@ -642,16 +627,14 @@ void TFApart::editUnit()
         edit.store(m_state, dialog.values());
         relist();
         selectUnit(apId);
-    } catch (const DbError& e) {
-        Messages::error(e.message());
-    }
+    });
 }
 
 void TFApart::deleteUnit()
 {
     if (unitCount() == 0)
         return;
-    try {
+    guarded([&] {
         if (!syncUnit())
             return;
         if (!Messages::askYesNo(
@@ -660,9 +643,7 @@ void TFApart::deleteUnit()
             return;
         m_state.tables().Apartments->remove();
         relist();
-    } catch (const DbError& e) {
-        Messages::error(e.message());
-    }
+    });
 }
 
 // ---- rental agreements -----------------------------------------------------------------
@@ -672,7 +653,7 @@ void TFApart::newAgreement()
     if (unitCount() == 0)
         return;
     SharedTables& t = m_state.tables();
-    try {
+    guarded([&] {
         if (!syncUnit())
             return;
         Dataset& unit = *t.Apartments;
@@ -717,9 +698,7 @@ void TFApart::newAgreement()
         for (Dataset* d : {t.Apartments, t.Recurs, t.Charges, t.Agreements})
             d->refresh();
         relist();
-    } catch (const DbError& e) {
-        Messages::error(e.message());
-    }
+    });
 }
 
 void TFApart::deleteAgreement()
@@ -727,7 +706,7 @@ void TFApart::deleteAgreement()
     if (unitCount() == 0)
         return;
     SharedTables& t = m_state.tables();
-    try {
+    guarded([&] {
         if (!syncUnit())
             return;
         const int apId = t.Apartments->asInt(QStringLiteral("APID"));
@@ -742,9 +721,7 @@ void TFApart::deleteAgreement()
         Agreements::remove(m_state.db, apId);
         for (Dataset* d : {t.Apartments, t.Recurs, t.Agreements})
             d->refresh();
-    } catch (const DbError& e) {
-        Messages::error(e.message());
-    }
+    });
 }
 
 // ---- recurring charges -----------------------------------------------------------------
@@ -758,7 +735,7 @@ void TFApart::addRecurringCharge()
         Messages::warning(QStringLiteral("There are no apartments."));
         return;
     }
-    try {
+    guarded([&] {
         if (!syncUnit())
             return;
         Dataset& unit = *t.Apartments;
@@ -774,9 +751,7 @@ void TFApart::addRecurringCharge()
             return;
         }
         RecordHooks::unitCharges().add(m_state, this, unit.asInt(QStringLiteral("APID")), tId);
-    } catch (const DbError& e) {
-        Messages::error(e.message());
-    }
+    });
 }
 
 void TFApart::editRecurringCharge()

@@ -4,11 +4,11 @@
 #include "data/Dataset.h"
 #include "records/Maintenance.h"
 #include "records/ui/Pickers.h"
-#include "shell/ui/RecordFields.h"
 #include "shell/Messages.h"
 #include "shell/ui/DateField.h"
 #include "shell/ui/DialogButtons.h"
 #include "shell/ui/Dialogs.h"
+#include "shell/ui/RecordFields.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

@@ -4,8 +4,9 @@
 #include "data/Database.h"
 #include "data/Dataset.h"
 #include "records/Owners.h"
-#include "shell/ui/RecordFields.h"
+#include "shell/Guarded.h"
 #include "shell/Messages.h"
+#include "shell/ui/RecordFields.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -141,12 +142,8 @@ void TFNOwner::accept()
 {
     m_code->setText(m_code->text().trimmed());
     QString message;
-    try {
-        message = Owners::codeMessage(m_db, m_code->text(), m_ownOid);
-    } catch (const DbError& e) {
-        Messages::error(e.message());
+    if (!guarded([&] { message = Owners::codeMessage(m_db, m_code->text(), m_ownOid); }))
         return;
-    }
     if (!message.isEmpty()) {
         m_tabs->setCurrentIndex(0);
         m_code->setFocus();

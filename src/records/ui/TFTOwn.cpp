@@ -3,14 +3,15 @@
 #include "data/Dataset.h"
 #include "data/DatasetModel.h"
 #include "records/Owners.h"
-#include "shell/ui/ChildActivation.h"
 #include "records/ui/Pickers.h"
 #include "records/ui/TFBuild.h"
 #include "records/ui/TFNOwner.h"
 #include "shell/AppState.h"
+#include "shell/Guarded.h"
 #include "shell/Messages.h"
 #include "shell/RowEdit.h"
 #include "shell/SharedTables.h"
+#include "shell/ui/ChildActivation.h"
 #include "shell/ui/Dialogs.h"
 #include "shell/ui/Grid.h"
 #include "shell/ui/ListPrint.h"
@@ -160,7 +161,7 @@ void TFTOwn::deleteOwner()
     Dataset& w = m_list->table();
     if (w.isEmpty())
         return;
-    try {
+    guarded([&] {
         const QString refusal = Owners::deleteRefusal(m_state.db, w.asInt(QStringLiteral("OID")));
         if (!refusal.isEmpty()) {
             Messages::warning(refusal);
@@ -171,9 +172,7 @@ void TFTOwn::deleteOwner()
                 Message::Warning))
             return;
         w.remove();
-    } catch (const DbError& e) {
-        Messages::error(e.message());
-    }
+    });
 }
 
 void TFTOwn::addBuilding()
@@ -187,14 +186,12 @@ void TFTOwn::addBuilding()
     if (Dialogs::exec(&picker) != QDialog::Accepted)
         return;
     Dataset& b = *m_state.tables().Buildings;
-    try {
+    guarded([&] {
         Owners::moveBuilding(m_state.db, picker.selectedId(), owners.asInt(QStringLiteral("OID")));
         unlinked(b, [&b] { b.refresh(); });
         // The building's owner changed outside the shared table: the units screen regroups.
         m_state.BuildingsChanged = true;
-    } catch (const DbError& e) {
-        Messages::error(e.message());
-    }
+    });
 }
 
 void TFTOwn::newBuilding()

@@ -4,9 +4,9 @@
 #include "data/Clock.h"
 #include "data/Dataset.h"
 #include "records/Deposits.h"
-#include "shell/ui/RecordFields.h"
 #include "shell/Messages.h"
 #include "shell/ui/DateField.h"
+#include "shell/ui/RecordFields.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

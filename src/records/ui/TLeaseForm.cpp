@@ -4,6 +4,7 @@
 #include "data/DatasetModel.h"
 #include "records/Agreements.h"
 #include "shell/AppState.h"
+#include "shell/Guarded.h"
 #include "shell/Messages.h"
 #include "shell/SharedTables.h"
 #include "shell/ui/Grid.h"
@@ -73,9 +74,5 @@ void TLeaseForm::deleteTerm()
     Dataset& leases = *m_state.tables().Leases;
     if (leases.isEmpty())
         return;
-    try {
-        leases.remove();
-    } catch (const DbError& e) {
-        Messages::error(e.message());
-    }
+    guarded([&] { leases.remove(); });
 }

@@ -1,11 +1,11 @@
 #include "records/ui/TNTForm.h"
 
 #include "data/Database.h"
+#include "shell/Guarded.h"
 #include "shell/ui/DialogButtons.h"
 
 #include "data/Dataset.h"
 #include "data/Money.h"
-#include "shell/ui/RecordFields.h"
 #include "records/ui/TenantDetailForms.h"
 #include "shell/AppState.h"
 #include "shell/Messages.h"
@@ -13,6 +13,7 @@
 #include "shell/ui/DateField.h"
 #include "shell/ui/Dialogs.h"
 #include "shell/ui/Grid.h"
+#include "shell/ui/RecordFields.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -367,11 +368,7 @@ void TNTForm::insertDetail(TenantDetails::Kind kind)
     form->setValues(QVariantMap());
     if (Dialogs::exec(form.get()) != QDialog::Accepted)
         return;
-    try {
-        selectKey(kind, m_details[kind]->insert(form->values()));
-    } catch (const DbError& e) {
-        Messages::error(e.message());
-    }
+    guarded([&] { selectKey(kind, m_details[kind]->insert(form->values())); });
 }
 
 void TNTForm::editDetail(TenantDetails::Kind kind)
@@ -387,12 +384,10 @@ void TNTForm::editDetail(TenantDetails::Kind kind)
     form->setValues(list->row(row));
     if (Dialogs::exec(form.get()) != QDialog::Accepted)
         return;
-    try {
+    guarded([&] {
         list->update(key, form->values());
         selectKey(kind, key);
-    } catch (const DbError& e) {
-        Messages::error(e.message());
-    }
+    });
 }
 
 void TNTForm::deleteDetail(TenantDetails::Kind kind)
@@ -404,9 +399,5 @@ void TNTForm::deleteDetail(TenantDetails::Kind kind)
     if (!Messages::askYesNo(QStringLiteral("Are you sure you want to delete the selected record?"),
                             Message::Warning))
         return;
-    try {
-        list->remove(list->keyAt(row));
-    } catch (const DbError& e) {
-        Messages::error(e.message());
-    }
+    guarded([&] { list->remove(list->keyAt(row)); });
 }

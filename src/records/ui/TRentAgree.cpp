@@ -1,8 +1,9 @@
 #include "records/ui/TRentAgree.h"
 
-#include "shell/ui/RecordFields.h"
+#include "shell/Guarded.h"
 #include "shell/ui/DateField.h"
 #include "shell/ui/DialogButtons.h"
+#include "shell/ui/RecordFields.h"
 
 #include "data/Clock.h"
 #include "data/Database.h"
@@ -50,7 +51,7 @@ TRentAgree::TRentAgree(Database& db, QWidget* parent) : QDialog(parent)
     m_leaseTerm = new QComboBox;
     m_leaseTerm->setObjectName(QStringLiteral("leaseTermBox"));
     m_leaseTerm->addItem(QString());
-    try {
+    guarded([&] {
         QSqlQuery f =
             db.select(QStringLiteral("select freqid, name from frequency order by freqid"));
         while (nextRow(f))
@@ -58,9 +59,7 @@ TRentAgree::TRentAgree(Database& db, QWidget* parent) : QDialog(parent)
         QSqlQuery l = db.select(QStringLiteral("select name from leases order by name"));
         while (nextRow(l))
             m_leaseTerm->addItem(l.value(0).toString());
-    } catch (const DbError& e) {
-        Messages::error(e.message());
-    }
+    });
     m_firstDue = RecordFields::date("firstDueEdit", QStringLiteral("First Payment Due on"));
     m_leaseStart = RecordFields::date("leaseStartEdit", QStringLiteral("Lease Start Date"));
     m_leaseEnd = RecordFields::date("leaseEndEdit", QStringLiteral("Lease End Date"));

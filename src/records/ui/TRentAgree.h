@@ -28,7 +28,6 @@ public:
     void showExisting(const Dataset& agreements);
     // Nothing can be stored from the dialog.
     void setViewOnly();
-    bool isViewOnly() const { return m_viewOnly; }
 
     // The agreement as typed, for the unit apId.
     NewAgreement agreement(int apId) const;

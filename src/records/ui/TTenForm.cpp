@@ -9,6 +9,7 @@
 #include "records/ui/TNTForm.h"
 #include "reports/TDepReport.h"
 #include "shell/AppState.h"
+#include "shell/Guarded.h"
 #include "shell/Messages.h"
 #include "shell/SharedTables.h"
 #include "shell/ui/ChildActivation.h"
@@ -214,11 +215,7 @@ void TTenForm::deleteTenant()
         return;
     if (!Messages::askYesNo(DeleteQuestion, Message::Warning))
         return;
-    try {
-        tenants.remove();
-    } catch (const DbError& e) {
-        Messages::error(e.message());
-    }
+    guarded([&] { tenants.remove(); });
 }
 
 // ---- deposits ------------------------------------------------------------------------------
@@ -304,9 +301,5 @@ void TTenForm::deleteDeposit()
         return;
     if (!Messages::askYesNo(DeleteQuestion, Message::Warning))
         return;
-    try {
-        m_deposits->remove();
-    } catch (const DbError& e) {
-        Messages::error(e.message());
-    }
+    guarded([&] { m_deposits->remove(); });
 }

@@ -3,8 +3,8 @@
 
 #include "data/Dataset.h"
 #include "records/Vendors.h"
-#include "shell/ui/RecordFields.h"
 #include "shell/Messages.h"
+#include "shell/ui/RecordFields.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

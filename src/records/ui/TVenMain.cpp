@@ -3,6 +3,7 @@
 #include "data/Dataset.h"
 #include "records/ui/TVForm.h"
 #include "shell/AppState.h"
+#include "shell/Guarded.h"
 #include "shell/Messages.h"
 #include "shell/RowEdit.h"
 #include "shell/SharedTables.h"
@@ -85,9 +86,5 @@ void TVenMain::deleteVendor()
     if (!Messages::askYesNo(QStringLiteral("Are you sure you want to delete the selected record?"),
                             Message::Warning))
         return;
-    try {
-        v.remove();
-    } catch (const DbError& e) {
-        Messages::error(e.message());
-    }
+    guarded([&] { v.remove(); });
 }

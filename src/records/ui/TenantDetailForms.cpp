@@ -1,8 +1,8 @@
 #include "records/ui/TenantDetailForms.h"
 #include "shell/ui/DialogButtons.h"
 
-#include "shell/ui/RecordFields.h"
 #include "shell/ui/DateField.h"
+#include "shell/ui/RecordFields.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>

@@ -4,6 +4,7 @@
 #include "reports/ReportCanvas.h"
 #include "reports/ReportEngine.h"
 #include "reports/ReportLayout.h"
+#include "shell/Guarded.h"
 #include "shell/Messages.h"
 #include "shell/ui/Dialogs.h"
 
@@ -94,12 +95,10 @@ void TReportPreview::savePdf()
     if (path.isEmpty())
         return;
     QString error;
-    try {
+    guarded([&] {
         if (!ReportOutput::writePdf(m_report, path, &error))
             Messages::error(error);
-    } catch (const DbError& e) {
-        Messages::error(e.message());
-    }
+    });
 }
 
 void TReportPreview::saveCsv()
@@ -110,12 +109,10 @@ void TReportPreview::saveCsv()
     if (path.isEmpty())
         return;
     QString error;
-    try {
+    guarded([&] {
         if (!ReportOutput::writeCsv(m_report, path, &error))
             Messages::error(error);
-    } catch (const DbError& e) {
-        Messages::error(e.message());
-    }
+    });
 }
 
 void ReportPreviewSink::show(Report& report, Mode mode)

@@ -1,10 +1,10 @@
 #include "reports/ui/TFRange.h"
 
 #include "data/Clock.h"
-#include "shell/ui/RecordFields.h"
 #include "shell/Messages.h"
 #include "shell/ui/DateField.h"
 #include "shell/ui/DialogButtons.h"
+#include "shell/ui/RecordFields.h"
 
 #include <QCoreApplication>
 #include <QDialogButtonBox>

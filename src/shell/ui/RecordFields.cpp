@@ -320,11 +320,6 @@ Money readMoney(const QLineEdit* edit, bool* ok, QString* error)
     return v.isNull() ? Money() : v.value<Money>();
 }
 
-void showInteger(QLineEdit* edit, const QVariant& value)
-{
-    edit->setText(value.isNull() ? QString() : QString::number(value.toLongLong()));
-}
-
 void showAmount(QLineEdit* edit, const QVariant& value)
 {
     edit->setText(value.isNull() ? QString()
@@ -334,16 +329,6 @@ void showAmount(QLineEdit* edit, const QVariant& value)
 void showMoney(QLineEdit* edit, Money value)
 {
     edit->setText(value.toLocaleText(edit->locale()));
-}
-
-QVariant readInteger(const QLineEdit* edit, bool* ok)
-{
-    const QString t = edit->text().trimmed();
-    *ok = true;
-    if (t.isEmpty())
-        return QVariant();
-    const int v = t.toInt(ok);
-    return *ok ? QVariant(v) : QVariant();
 }
 
 QVariant readAmount(const QLineEdit* edit, bool* ok, QString* error)

@@ -72,14 +72,11 @@ QLineEdit* readOnly(const char* objectName);
 // with the reason for the user in *error. Every amount field is read through here.
 Money readMoney(const QLineEdit* edit, bool* ok = nullptr, QString* error = nullptr);
 
-// Empty for NULL.
-void showInteger(QLineEdit* edit, const QVariant& value);
 // In the line edit's locale, for editing: "1234,50" in German.
 void showAmount(QLineEdit* edit, const QVariant& value);
 void showMoney(QLineEdit* edit, Money value);
-// NULL for an empty box, otherwise the value (a Money for amounts). ok is false when the
-// text is not a number (for amounts, with the reason in *error).
-QVariant readInteger(const QLineEdit* edit, bool* ok);
+// NULL for an empty box, otherwise the amount as a Money. ok is false when the text is not
+// an amount, with the reason in *error.
 QVariant readAmount(const QLineEdit* edit, bool* ok, QString* error = nullptr);
 
 } // namespace RecordFields

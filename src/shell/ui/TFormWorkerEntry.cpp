@@ -2,9 +2,10 @@
 #include "shell/ui/DialogButtons.h"
 
 #include "data/Database.h"
-#include "shell/ui/RecordFields.h"
+#include "shell/Guarded.h"
 #include "shell/Messages.h"
 #include "shell/Users.h"
+#include "shell/ui/RecordFields.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -96,13 +97,11 @@ void TFormWorkerEntry::accept()
     for (QLineEdit* e : {m_firstName, m_lastName, m_id, m_password, m_repeat})
         e->setText(e->text().trimmed());
     QString message;
-    try {
-        message = Users::validateUser(m_db, m_id->text(), m_firstName->text(), m_password->text(),
-                                      m_repeat->text(), m_rememberedId);
-    } catch (const DbError& e) {
-        Messages::error(e.message());
+    if (!guarded([&] {
+            message = Users::validateUser(m_db, m_id->text(), m_firstName->text(),
+                                          m_password->text(), m_repeat->text(), m_rememberedId);
+        }))
         return;
-    }
     if (!message.isEmpty()) {
         Messages::information(message);
         return;

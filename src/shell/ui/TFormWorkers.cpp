@@ -4,6 +4,7 @@
 #include "data/Dataset.h"
 #include "data/DatasetModel.h"
 #include "shell/AppState.h"
+#include "shell/Guarded.h"
 #include "shell/Messages.h"
 #include "shell/RowEdit.h"
 #include "shell/SharedTables.h"
@@ -149,11 +150,7 @@ void TFormWorkers::deleteUser()
     }
     if (!Messages::askOkCancel(QStringLiteral("Deleting Selected record!")))
         return;
-    try {
-        users.remove();
-    } catch (const DbError& e) {
-        Messages::error(e.message());
-    }
+    guarded([&] { users.remove(); });
 }
 
 void TFormWorkers::done(int result)

@@ -35,7 +35,6 @@ public:
     // The start-up steps of the first showing. Returns false when the program is to end.
     // Runs by itself the first time the window is shown; tests call it directly.
     bool firstShowing();
-    bool hasStarted() const { return m_started; }
     // Tests run the start-up themselves.
     void setAutoStart(bool on) { m_autoStart = on; }
 
