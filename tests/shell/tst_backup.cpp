@@ -178,7 +178,7 @@ private slots:
         // Another connection has a change under way that it commits only after the backup.
         Database writer(QStringLiteral("writer"));
         QVERIFY(writer.Connect(t.path()));
-        writer.begin();
+        Transaction pending(writer);
         writer.exec(QStringLiteral("insert into owners (oid, name) values (9001, 'Uncommitted')"));
         const QStringList expected = content(t.db());
 
@@ -195,7 +195,7 @@ private slots:
                 return true;
             });
         QVERIFY2(outcome.ok(), qPrintable(outcome.error));
-        writer.commit();
+        pending.commit();
         QCOMPARE(percents.first(), 0);
         QCOMPARE(percents.last(), 100);
         QVERIFY(std::is_sorted(percents.begin(), percents.end()));

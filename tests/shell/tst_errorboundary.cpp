@@ -1,5 +1,6 @@
 #include "data/Dataset.h"
 #include "data/DatasetModel.h"
+#include "shell/Guarded.h"
 #include "shell/RowEdit.h"
 #include "shell/ui/Application.h"
 #include "support/Gui.h"
@@ -9,6 +10,7 @@
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTest>
+#include <stdexcept>
 
 // A database error met while the program handles an event is shown with its own text and the
 // program goes on.
@@ -49,6 +51,26 @@ private slots:
         // The program went on: the next click is handled as usual.
         QTest::mouseClick(&button, Qt::LeftButton);
         QCOMPARE(clicks, 2);
+        QCOMPARE(messages.shown.size(), 1);
+    }
+
+    // The wrapper of command and slot bodies: a database error is shown with its own text
+    // and the rest of the body is left undone; other errors are not its business.
+    void guardedBodies()
+    {
+        QStringList done;
+        QVERIFY(guarded([&] { done << QStringLiteral("all"); }));
+        QVERIFY(!guarded([&] {
+            done << QStringLiteral("before");
+            throw DbError(QStringLiteral("lock conflict on no wait transaction"));
+            done << QStringLiteral("after");
+        }));
+        QCOMPARE(done, (QStringList{QStringLiteral("all"), QStringLiteral("before")}));
+        QCOMPARE(messages.texts(),
+                 QStringList{QStringLiteral("lock conflict on no wait transaction")});
+        QCOMPARE(messages.shown.at(0).caption, Titles::Program);
+        QVERIFY_THROWS_EXCEPTION(std::logic_error,
+                                 guarded([] { throw std::logic_error("not a database error"); }));
         QCOMPARE(messages.shown.size(), 1);
     }
 

@@ -93,6 +93,43 @@ private slots:
         QCOMPARE(main.findChildren<TPromptForm*>().size(), 1);
     }
 
+    // The subsystems' steps run by stage, those of one stage in the order added; a step that
+    // fails leaves out every step after it, the ledger's posting and the reminders included.
+    void startupStepsRunByStageUntilOneFails()
+    {
+        for (const bool fails : {false, true}) {
+            ShellFixture f(false);
+            f.prepare([](Database& db) {
+                unitWithRent(db, QStringLiteral("2026-10-01"), QStringLiteral("2030-01-01"));
+                db.exec(QStringLiteral(
+                    "insert into reminders (remid, title, description, tdate, reminder) "
+                    "values (1, 'Today', 'Call the plumber', '2026-12-11', 1)"));
+            });
+            TMain& main = f.makeMain();
+            QStringList ran;
+            auto step = [&](const QString& name, bool result) {
+                return [&ran, &main, name, result] {
+                    ran << name + QLatin1Char('/') + QString::number(charges(main));
+                    return result;
+                };
+            };
+            main.addStartupStep(TMain::NoticesStage + 1, step(QStringLiteral("last"), true));
+            main.addStartupStep(TMain::BooksStage - 1, step(QStringLiteral("first"), true));
+            main.addStartupStep(TMain::BooksStage - 1, step(QStringLiteral("second"), !fails));
+            QVERIFY(main.firstShowing());
+            if (fails) {
+                QCOMPARE(ran, (QStringList{QStringLiteral("first/0"), QStringLiteral("second/0")}));
+                QCOMPARE(charges(main), 0);
+                QVERIFY(main.findChildren<TPromptForm*>().isEmpty());
+            } else {
+                // Posted between "second" and "last".
+                QCOMPARE(ran, (QStringList{QStringLiteral("first/0"), QStringLiteral("second/0"),
+                                           QStringLiteral("last/3")}));
+                QCOMPARE(main.findChildren<TPromptForm*>().size(), 1);
+            }
+        }
+    }
+
     void userControlOnPostsThenWarnsInOrder()
     {
         ShellFixture f;
