@@ -1,5 +1,6 @@
 #include "data/Clock.h"
 #include "data/Dataset.h"
+#include "office/ui/ReminderPopups.h"
 #include "office/ui/TRemForm.h"
 #include "shell/SharedTables.h"
 #include "shell/ui/DateField.h"
