@@ -2,6 +2,7 @@
 
 #include "data/Database.h"
 #include "shell/AppState.h"
+#include "shell/Guarded.h"
 #include "shell/Messages.h"
 #include "shell/Options.h"
 #include "shell/ui/DialogButtons.h"
@@ -125,15 +126,13 @@ void TFormOptions::accept()
         Messages::warning(problem);
         return;
     }
-    try {
-        Options::accept(m_state, values, [this](Database& db) {
-            for (OptionsPage* page : m_pages)
-                page->save(db);
-        });
-    } catch (const DbError& e) {
-        Messages::error(e.message());
+    if (!guarded([&] {
+            Options::accept(m_state, values, [this](Database& db) {
+                for (OptionsPage* page : m_pages)
+                    page->save(db);
+            });
+        }))
         return;
-    }
     for (OptionsPage* page : m_pages)
         page->saved();
     QDialog::accept();
