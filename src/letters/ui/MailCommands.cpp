@@ -6,6 +6,7 @@
 #include "letters/ui/TFGetDays.h"
 #include "letters/ui/TMailList.h"
 #include "shell/AppState.h"
+#include "shell/Guarded.h"
 #include "shell/Messages.h"
 #include "shell/ui/Dialogs.h"
 #include "shell/ui/TMain.h"
@@ -14,12 +15,10 @@ namespace MailCommands {
 
 void configure(TMain& main, int kind)
 {
-    try {
+    guarded([&] {
         TConfMail dialog(main.state(), kind, &main);
         Dialogs::exec(&dialog);
-    } catch (const DbError& e) {
-        Messages::error(e.message());
-    }
+    });
 }
 
 void send(TMain& main, int kind)
@@ -31,12 +30,8 @@ void send(TMain& main, int kind)
             return;
     }
     MailRules::Selection selection;
-    try {
-        selection = MailRules::select(main.state().db, kind, days);
-    } catch (const DbError& e) {
-        Messages::error(e.message());
+    if (!guarded([&] { selection = MailRules::select(main.state().db, kind, days); }))
         return;
-    }
     if (kind != MailRules::Custom && selection.matched == 0) {
         Messages::warning(MailRules::nothingMatches(kind));
         return;

@@ -2,6 +2,7 @@
 
 #include "data/Database.h"
 #include "shell/AppState.h"
+#include "shell/Guarded.h"
 #include "shell/Messages.h"
 
 #include <QFontDatabase>
@@ -134,12 +135,8 @@ bool TConfMail::save()
     mail.subject = m_subject->text();
     mail.introduction = m_introduction->toPlainText();
     mail.signoff = m_signoff->toPlainText();
-    try {
-        mail.save(m_state.db);
-    } catch (const DbError& e) {
-        Messages::error(e.message());
+    if (!guarded([&] { mail.save(m_state.db); }))
         return false;
-    }
     m_mail = mail;
     m_changed = false;
     return true;

@@ -5,6 +5,7 @@
 #include "letters/MailSettings.h"
 #include "letters/ui/TMailProgress.h"
 #include "shell/AppState.h"
+#include "shell/Guarded.h"
 #include "shell/Messages.h"
 #include "shell/ui/Dialogs.h"
 
@@ -97,12 +98,8 @@ void TMailList::send()
     if (chosen.isEmpty())
         return;
     MailSettings settings;
-    try {
-        settings = MailSettings::load(m_state.db);
-    } catch (const DbError& e) {
-        Messages::error(e.message());
+    if (!guarded([&] { settings = MailSettings::load(m_state.db); }))
         return;
-    }
     const QString problem = settings.sendingProblem();
     if (!problem.isEmpty()) {
         Messages::plain(QStringLiteral("Error sending mail!\n\n") + problem +

@@ -14,4 +14,10 @@ PaymentHistory& paymentHistory()
     return hook;
 }
 
+DepositReceipt& depositReceipt()
+{
+    static DepositReceipt hook;
+    return hook;
+}
+
 } // namespace RecordHooks

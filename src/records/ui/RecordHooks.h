@@ -6,7 +6,7 @@ class AppState;
 class QWidget;
 struct NewAgreement;
 
-// What the record screens leave to the subsystems above them (the ledger), which fill these
+// What the record screens leave to the subsystems above them (ledger, reports), which fill these
 // in when the program is composed. A hook left empty leaves its buttons disabled.
 namespace RecordHooks {
 
@@ -29,5 +29,9 @@ UnitCharges& unitCharges();
 // "Payment &History..." of the tenants window: the payments of tenant TID.
 using PaymentHistory = std::function<void(AppState&, int tId, QWidget* parent)>;
 PaymentHistory& paymentHistory();
+
+// The deposits' "P&rint" of the tenants window: the deposit receipt of tenant TID.
+using DepositReceipt = std::function<void(AppState&, int tId)>;
+DepositReceipt& depositReceipt();
 
 } // namespace RecordHooks

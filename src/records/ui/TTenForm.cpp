@@ -7,7 +7,6 @@
 #include "records/ui/RecordHooks.h"
 #include "records/ui/TFormDeposit.h"
 #include "records/ui/TNTForm.h"
-#include "reports/TDepReport.h"
 #include "shell/AppState.h"
 #include "shell/Guarded.h"
 #include "shell/Messages.h"
@@ -102,6 +101,8 @@ TTenForm::TTenForm(AppState& state, QWidget* parent) : QWidget(parent), m_state(
     auto* depDelete = button(QStringLiteral("De&lete"), QStringLiteral("depositDeleteButton"));
     auto* depPrint = button(QStringLiteral("P&rint"), QStringLiteral("depositPrintButton"));
     connect(depPrint, &QPushButton::clicked, this, &TTenForm::printDeposits);
+    // The reports print the receipt.
+    depPrint->setEnabled(bool(RecordHooks::depositReceipt()));
     connect(depNew, &QPushButton::clicked, this, &TTenForm::newDeposit);
     connect(depEdit, &QPushButton::clicked, this, &TTenForm::editDeposit);
     connect(depDelete, &QPushButton::clicked, this, &TTenForm::deleteDeposit);
@@ -290,9 +291,9 @@ void TTenForm::paymentHistory()
 void TTenForm::printDeposits()
 {
     Dataset& tenants = *m_state.tables().Tenants;
-    if (tenants.isEmpty())
+    if (!RecordHooks::depositReceipt() || tenants.isEmpty())
         return;
-    TDepReport::preview(m_state, tenants.asInt(QStringLiteral("TID")));
+    RecordHooks::depositReceipt()(m_state, tenants.asInt(QStringLiteral("TID")));
 }
 
 void TTenForm::deleteDeposit()

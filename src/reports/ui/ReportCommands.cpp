@@ -5,6 +5,7 @@
 #include "data/Dataset.h"
 #include "records/Equipment.h"
 #include "records/ui/Pickers.h"
+#include "records/ui/RecordHooks.h"
 #include "records/ui/TEquipForm.h"
 #include "records/ui/TFApart.h"
 #include "records/ui/TFBuild.h"
@@ -16,15 +17,18 @@
 #include "reports/MenuReports.h"
 #include "reports/ReportFramework.h"
 #include "reports/ReportLayout.h"
+#include "reports/TDepReport.h"
 #include "reports/ui/ReportQuestions.h"
 #include "reports/ui/TFDueDate.h"
 #include "shell/AppState.h"
+#include "shell/Guarded.h"
 #include "shell/Messages.h"
 #include "shell/SharedTables.h"
 #include "shell/ui/Dialogs.h"
 #include "shell/ui/ListPrint.h"
 #include "shell/ui/ListWindow.h"
 #include "shell/ui/SearchGroup.h"
+#include "shell/ui/TFSelStat.h"
 #include "shell/ui/TMain.h"
 
 #include <QAction>
@@ -97,27 +101,25 @@ void runFromMenu(TMain& main, const MenuReports::Definition& report, const QDate
         return;
     MenuReports::Answers answers;
     answers.startDate = started;
-    try {
+    bool asked = false;
+    const bool ran = guarded([&] {
         for (Question q : report.questions)
             if (!ask(q, report, state, &main, answers))
                 return;
-    } catch (const DbError& e) {
-        Messages::error(e.message());
-        return;
-    }
-    MenuReports::run(report, state.db, answers);
+        asked = true;
+    });
+    if (ran && asked)
+        MenuReports::run(report, state.db, answers);
 }
 
 // A list window's report, previewed even when empty unless it has its own message.
 void show(const std::function<std::unique_ptr<Report>()>& make, const QString& noData = QString())
 {
-    try {
+    guarded([&] {
         std::unique_ptr<Report> report = make();
         ReportRun run(*report);
         run.show(noData, noData.isEmpty() ? ReportRun::Empty::Preview : ReportRun::Empty::Plain);
-    } catch (const DbError& e) {
-        Messages::error(e.message());
-    }
+    });
 }
 
 // The start-up warnings promise Ctrl+L and Ctrl+E anywhere in the main window, but a text box
@@ -212,4 +214,5 @@ void connectReportCommands(TMain& main)
     new ReportKeys(main, {main.command(QStringLiteral("latePayments")),
                           main.command(QStringLiteral("rptExpiredLeases"))});
     connectListPrints(main);
+    RecordHooks::depositReceipt() = &TDepReport::preview;
 }

@@ -1,10 +1,10 @@
 #include "reports/ui/TFDueDate.h"
 
 #include "data/Clock.h"
-#include "records/ui/RecordFields.h"
 #include "shell/Messages.h"
 #include "shell/ui/DateField.h"
 #include "shell/ui/DialogButtons.h"
+#include "shell/ui/RecordFields.h"
 
 #include <QFormLayout>
 #include <QVBoxLayout>
