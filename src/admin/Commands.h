@@ -18,6 +18,7 @@ int cmdPostDue(const QStringList& args, QTextStream& out, QTextStream& err);
 int cmdGenerate(const QStringList& args, QTextStream& out, QTextStream& err);
 int cmdChargeAhead(const QStringList& args, QTextStream& out, QTextStream& err);
 int cmdReport(const QStringList& args, QTextStream& out, QTextStream& err);
+int cmdLetter(const QStringList& args, QTextStream& out, QTextStream& err);
 int cmdPay(const QStringList& args, QTextStream& out, QTextStream& err);
 int cmdLateFees(const QStringList& args, QTextStream& out, QTextStream& err);
 int cmdVoid(const QStringList& args, QTextStream& out, QTextStream& err);

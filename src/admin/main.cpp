@@ -40,6 +40,8 @@ const AdminCommand Commands[] = {
      "write a new database filled with a portfolio for measuring", cmdGenerate},
     {"report", "report NAME PATH [selections] --out FILE.pdf|FILE.csv",
      "write a report as PDF or CSV (report --help lists them)", cmdReport},
+    {"letter", "letter PATH --letter LID --tenant TID [--tenant TID ...] --out FILE.pdf",
+     "print a letter merged for each tenant into one PDF, one letter a tenant", cmdLetter},
     {"backup", "backup PATH OUT.bck [--force]",
      "pack the database and the other files of its folder into one backup file", cmdBackup},
     {"restore", "restore IN.bck PATH [--force]",
@@ -60,9 +62,10 @@ int main(int argc, char** argv)
 {
     // SIGTERM and SIGINT end a long command between its units of work.
     StopSignals::install();
-    // Reports lay out text, which needs the font database of a GUI application; there is no
-    // window, so the offscreen platform serves on any machine.
-    const bool report = argc > 1 && qstrcmp(argv[1], "report") == 0;
+    // Reports and letters lay out text, which needs the font database of a GUI application;
+    // there is no window, so the offscreen platform serves on any machine.
+    const bool report =
+        argc > 1 && (qstrcmp(argv[1], "report") == 0 || qstrcmp(argv[1], "letter") == 0);
     if (report)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     std::unique_ptr<QCoreApplication> application(report ? new QGuiApplication(argc, argv)

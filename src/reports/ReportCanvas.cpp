@@ -2,11 +2,16 @@
 
 #include "reports/ReportText.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QFont>
 #include <QGlyphRun>
 #include <QPagedPaintDevice>
 #include <QPaintEngine>
 #include <QPdfWriter>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <algorithm>
 #include <cmath>
 
@@ -118,6 +123,24 @@ void PaintCanvas::line(const QLineF& l, double width)
     m_painter.drawLine(QLineF(toDevice(l.p1()), toDevice(l.p2())));
 }
 
+void PaintCanvas::document(const QTextDocument& doc, const QRectF& source, const QPointF& at,
+                           double scale)
+{
+    if (m_failed)
+        return;
+    flush();
+    m_painter.save();
+    m_painter.translate(toDevice(at));
+    m_painter.scale(scale * m_scale, scale * m_scale);
+    m_painter.translate(-source.topLeft());
+    m_painter.setClipRect(source);
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.clip = source;
+    context.palette.setColor(QPalette::Text, Qt::black);
+    doc.documentLayout()->draw(&m_painter, context);
+    m_painter.restore();
+}
+
 void PaintCanvas::flush()
 {
     for (Batch& b : m_batches) {
@@ -172,6 +195,52 @@ void CapturedPages::text(const PlacedText& text)
 void CapturedPages::line(const QLineF& line, double width)
 {
     m_pages.last().lines.append({line, width});
+}
+
+void CapturedPages::document(const QTextDocument& doc, const QRectF& source, const QPointF& at,
+                             double scale)
+{
+    Page& page = m_pages.last();
+    QAbstractTextDocumentLayout* layout = doc.documentLayout();
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        const QTextLayout* lines = block.layout();
+        if (!lines || lines->lineCount() == 0)
+            continue;
+        // Where the block's lines are measured from, in the document.
+        const QPointF origin = layout->blockBoundingRect(block).topLeft();
+        for (int i = 0; i < lines->lineCount(); ++i) {
+            const QTextLine line = lines->lineAt(i);
+            const QPointF top = origin + line.position();
+            if (top.y() < source.top() - 0.5 || top.y() >= source.bottom() - 0.5)
+                continue;
+            QString text = block.text().mid(line.textStart(), line.textLength());
+            text.replace(QChar::LineSeparator, QLatin1Char(' '))
+                .replace(QChar::Nbsp, QLatin1Char(' '));
+            while (!text.isEmpty() && text.back().isSpace())
+                text.chop(1);
+            if (text.isEmpty())
+                continue;
+            QTextCursor first(block);
+            first.setPosition(block.position() + line.textStart() + 1);
+            const QTextCharFormat format = first.charFormat();
+            PlacedText t;
+            t.origin = at + (top - source.topLeft()) * scale;
+            t.width = line.naturalTextWidth() * scale;
+            t.box = QRectF(t.origin, QSizeF(t.width, line.height() * scale));
+            t.text = text;
+            t.font.size = format.hasProperty(QTextFormat::FontPointSize)
+                              ? format.fontPointSize()
+                              : doc.defaultFont().pointSizeF();
+            t.font.bold = format.fontWeight() >= QFont::DemiBold;
+            t.font.italic = format.fontItalic();
+            t.font.underline = format.fontUnderline();
+            t.inDocument = true;
+            page.texts.append(t);
+        }
+    }
+    std::shared_ptr<QTextDocument> copy(doc.clone());
+    copy->documentLayout()->setPaintDevice(layout->paintDevice());
+    page.documents.append({copy, source, at, scale});
 }
 
 QStringList CapturedPages::lines(int page) const
@@ -253,8 +322,11 @@ void CapturedPages::paint(ReportCanvas& canvas) const
         canvas.beginPage(p + 1);
         for (const Rule& l : m_pages.at(p).lines)
             canvas.line(l.line, l.width);
+        for (const DocumentPart& d : m_pages.at(p).documents)
+            canvas.document(*d.doc, d.source, d.at, d.scale);
         for (const PlacedText& t : m_pages.at(p).texts)
-            canvas.text(t);
+            if (!t.inDocument)
+                canvas.text(t);
         canvas.endBand();
         canvas.endPage();
     }

@@ -12,6 +12,7 @@
 #include <memory>
 
 class QPagedPaintDevice;
+class QTextDocument;
 
 // A text as laid out: the item's box on the page and where the text itself starts, in
 // points from the page's top-left corner.
@@ -23,6 +24,8 @@ struct PlacedText
     QString text;
     ReportFont font;
     ReportAlign align = ReportAlign::Left;
+    // A line of a formatted document, which paints its own texts.
+    bool inDocument = false;
 };
 
 // Where the layout pass puts its pages: a paint device, or a recorder for tests.
@@ -36,6 +39,10 @@ public:
     virtual void beginPage(int number) = 0;
     virtual void text(const PlacedText& text) = 0;
     virtual void line(const QLineF& line, double width) = 0;
+    // The part SOURCE of a laid-out formatted document, in the units of DOC's layout, drawn
+    // with its top-left corner at AT, SCALE points to a unit.
+    virtual void document(const QTextDocument& doc, const QRectF& source, const QPointF& at,
+                          double scale) = 0;
     // A band is complete: a painting canvas draws what it gathered for it.
     virtual void endBand() {}
     virtual void endPage() = 0;
@@ -53,6 +60,8 @@ public:
     void beginPage(int number) override;
     void text(const PlacedText& text) override;
     void line(const QLineF& line, double width) override;
+    void document(const QTextDocument& doc, const QRectF& source, const QPointF& at,
+                  double scale) override;
     void endBand() override;
     void endPage() override;
     // False when the device could not be opened for painting (no printer).
@@ -94,6 +103,9 @@ public:
     void beginPage(int number) override;
     void text(const PlacedText& text) override;
     void line(const QLineF& line, double width) override;
+    // Each line of the document's text inside SOURCE is recorded as a placed text.
+    void document(const QTextDocument& doc, const QRectF& source, const QPointF& at,
+                  double scale) override;
     void endPage() override {}
 
     struct Rule
@@ -101,10 +113,19 @@ public:
         QLineF line;
         double width = 0;
     };
+    // A part of a formatted document, kept to be painted again.
+    struct DocumentPart
+    {
+        std::shared_ptr<QTextDocument> doc;
+        QRectF source;
+        QPointF at;
+        double scale = 1;
+    };
     struct Page
     {
         QList<PlacedText> texts;
         QList<Rule> lines;
+        QList<DocumentPart> documents;
     };
     const QList<Page>& pages() const { return m_pages; }
     int pageCount() const { return int(m_pages.size()); }

@@ -467,12 +467,16 @@ namespace ReportEngine {
 
 int render(Report& report, ReportCanvas& canvas)
 {
+    if (report.drawPages)
+        return report.drawPages(canvas);
     ReportPass pass(report, canvas);
     return pass.run();
 }
 
 void detailLines(Report& report, const std::function<void(const QStringList&)>& line)
 {
+    if (report.drawPages)
+        return;
     std::vector<const ReportItem*> fields;
     for (const ReportItem& i : report.detail.items)
         if (i.visible && i.kind == ReportItem::Kind::Field)

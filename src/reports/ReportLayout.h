@@ -10,6 +10,7 @@
 #include <vector>
 
 class Database;
+class ReportCanvas;
 class ReportRow;
 class RowSource;
 
@@ -189,6 +190,9 @@ public:
     // Rows handed over by the caller instead of the query (a payment still being recorded).
     std::function<std::unique_ptr<RowSource>()> rowsFactory;
     std::vector<ReportLookup> lookups;
+    // Pages the caller draws instead of the bands (letters: formatted text, page after page):
+    // gets the canvas and returns the number of pages. Such a report has no detail lines.
+    std::function<int(ReportCanvas&)> drawPages;
 
     ReportBand pageHeader{ReportBand::Type::PageHeader};
     ReportBand title{ReportBand::Type::Title};

@@ -86,6 +86,11 @@ bool writePdf(Report& report, const QString& path, QString* error)
 
 bool writeCsv(Report& report, const QString& path, QString* error)
 {
+    if (report.drawPages) {
+        if (error)
+            *error = QStringLiteral("%1 has no lines to write as CSV.").arg(report.caption);
+        return false;
+    }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         if (error)

@@ -80,6 +80,8 @@ TReportPreview::TReportPreview(Report& report, QPrinter* printer, QWidget* paren
         addAction(m_savePdf);
         addAction(m_saveCsv);
     }
+    // Formatted pages (letters) have no lines to list.
+    m_saveCsv->setVisible(!report.drawPages);
 }
 
 void TReportPreview::paint(QPrinter* printer)
