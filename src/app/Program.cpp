@@ -2,6 +2,7 @@
 
 #include "cashbook/ui/CashbookCommands.h"
 #include "ledger/ui/LedgerCommands.h"
+#include "letters/ui/LetterCommands.h"
 #include "letters/ui/MailCommands.h"
 #include "letters/ui/MailOptionsPage.h"
 #include "office/ui/OfficeCommands.h"
@@ -19,5 +20,6 @@ void composeProgram(TMain& main)
     connectOfficeCommands(main);
     connectReportCommands(main);
     connectMailCommands(main);
+    connectLetterCommands(main);
     addMailOptionsPage();
 }

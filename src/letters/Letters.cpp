@@ -80,6 +80,15 @@ int newKey(Database& db)
     return lid;
 }
 
+const QString RecipientColumns =
+    QStringLiteral("select TID, FIRSTNAME, LASTNAME, ID from TENANTS ");
+
+Recipient recipientOf(const QSqlQuery& q)
+{
+    return {q.value(0).toInt(), q.value(1).toString() + QLatin1Char(' ') + q.value(2).toString() +
+                                    QStringLiteral("   -----------") + q.value(3).toString()};
+}
+
 } // namespace
 
 std::optional<Letter> load(Database& db, int lid)
@@ -139,6 +148,28 @@ QList<Entry> customLetters(Database& db)
         out << Entry{q.value(0).toInt(), q.value(1).toString()};
     checkRead(q);
     return out;
+}
+
+QList<Recipient> recipients(Database& db)
+{
+    QSqlQuery q =
+        run(db, RecipientColumns + QStringLiteral("order by coalesce(FIRSTNAME, '') || ' ' || "
+                                                  "coalesce(LASTNAME, ''), TID"));
+    QList<Recipient> out;
+    while (q.next())
+        out << recipientOf(q);
+    checkRead(q);
+    return out;
+}
+
+std::optional<Recipient> recipient(Database& db, int tid)
+{
+    QSqlQuery q = run(db, RecipientColumns + QStringLiteral("where TID = ?"), {tid});
+    if (!q.next()) {
+        checkRead(q);
+        return std::nullopt;
+    }
+    return recipientOf(q);
 }
 
 } // namespace Letters

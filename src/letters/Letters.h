@@ -51,6 +51,19 @@ void remove(Database& db, int lid);
 // The user's own letters (keys above 4), in key order. Throws DbError.
 QList<Entry> customLetters(Database& db);
 
+// A tenant offered as a recipient: first name, a blank, last name, "   -----------" and the
+// tenant's ID.
+struct Recipient
+{
+    int tid = 0;
+    QString text;
+};
+
+// Every tenant, by name (first name, blank, last name). Throws DbError.
+QList<Recipient> recipients(Database& db);
+// The tenant TID; nothing when there is none. Throws DbError.
+std::optional<Recipient> recipient(Database& db, int tid);
+
 // The longest title the table holds.
 constexpr int MaxTitle = 255;
 

@@ -153,6 +153,8 @@ public:
     }
 };
 
+TFApart::AgreementPrinter g_agreementPrinter;
+
 QPushButton* button(const QString& text, const char* name, bool enabled = true)
 {
     auto* b = new QPushButton(text);
@@ -218,15 +220,16 @@ TFApart::TFApart(AppState& state, QWidget* parent) : QWidget(parent), m_state(st
     auto* dropAgreement =
         button(QStringLiteral("Delete Rental A&greement"), "deleteAgreementButton");
     auto* maintenance = button(QStringLiteral("&Maintenance..."), "maintenanceButton");
-    // N is "&New...". The letter editor is not built yet.
-    auto* printAgreement =
-        button(QStringLiteral("Pr&int Rental Agreement..."), "printAgreementButton", false);
+    // N is "&New...".
+    auto* printAgreement = button(QStringLiteral("Pr&int Rental Agreement..."),
+                                  "printAgreementButton", bool(g_agreementPrinter));
     connect(newButton, &QPushButton::clicked, this, &TFApart::newUnit);
     connect(editButton, &QPushButton::clicked, this, &TFApart::editUnit);
     connect(deleteButton, &QPushButton::clicked, this, &TFApart::deleteUnit);
     connect(agreement, &QPushButton::clicked, this, &TFApart::newAgreement);
     connect(dropAgreement, &QPushButton::clicked, this, &TFApart::deleteAgreement);
     connect(maintenance, &QPushButton::clicked, this, &TFApart::openMaintenance);
+    connect(printAgreement, &QPushButton::clicked, this, &TFApart::printAgreement);
 
     m_search = new SearchGroup(QStringLiteral("Search Apartments"), Units::searchFields());
     connect(m_search, &SearchGroup::searchRequested, this, &TFApart::search);
@@ -647,6 +650,31 @@ void TFApart::deleteUnit()
 }
 
 // ---- rental agreements -----------------------------------------------------------------
+
+void TFApart::setAgreementPrinter(AgreementPrinter printer)
+{
+    g_agreementPrinter = std::move(printer);
+}
+
+void TFApart::printAgreement()
+{
+    if (unitCount() == 0 || !g_agreementPrinter)
+        return;
+    int apId = 0;
+    int tId = -1;
+    try {
+        if (!syncUnit())
+            return;
+        Dataset& unit = *m_state.tables().Apartments;
+        apId = unit.asInt(QStringLiteral("APID"));
+        const QVariant tidValue = unit.value(QStringLiteral("TID"));
+        tId = tidValue.isNull() ? -1 : tidValue.toInt();
+    } catch (const DbError& e) {
+        Messages::error(e.message());
+        return;
+    }
+    g_agreementPrinter(m_state, this, apId, tId);
+}
 
 void TFApart::newAgreement()
 {

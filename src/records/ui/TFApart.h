@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 
 class AppState;
 class DatasetModel;
@@ -54,6 +55,15 @@ public:
     void deleteRecurringCharge();
     // "&Maintenance...": the maintenance log of the selected unit.
     void openMaintenance();
+    // "Pri&nt Rental Agreement...": hands the selected unit and its tenant to the handler.
+    void printAgreement();
+
+    // What prints a unit's rental agreement, given the window, the unit's APID and its TID
+    // (-1 for none). Set by the letters when their commands are connected; while none is set
+    // the button stays disabled.
+    using AgreementPrinter =
+        std::function<void(AppState& state, QWidget* parent, int apId, int tId)>;
+    static void setAgreementPrinter(AgreementPrinter printer);
 
 private:
     // Sets the links between the shared tables that this window reads through.

@@ -81,14 +81,15 @@ QString getSaveFileName(QWidget* parent, const QString& caption, const QString& 
                : QString();
 }
 
-QString getOpenFileName(QWidget* parent, const QString& caption, const QString& filter)
+QString getOpenFileName(QWidget* parent, const QString& caption, const QString& filter,
+                        const QString& directory)
 {
     if (g_scripted)
         return g_fileNames.isEmpty() ? QString() : g_fileNames.dequeue();
     if (StopSignals::requested())
         return QString();
     ModalScope modal;
-    return QFileDialog::getOpenFileName(parent, caption, QString(), filter);
+    return QFileDialog::getOpenFileName(parent, caption, directory, filter);
 }
 
 } // namespace Dialogs

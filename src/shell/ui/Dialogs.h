@@ -33,7 +33,8 @@ void setHandler(Handler handler);
 // Save and open file dialogs; an empty text means the user cancelled.
 QString getSaveFileName(QWidget* parent, const QString& caption, const QString& filter,
                         const QString& defaultSuffix = QString());
-QString getOpenFileName(QWidget* parent, const QString& caption, const QString& filter);
+QString getOpenFileName(QWidget* parent, const QString& caption, const QString& filter,
+                        const QString& directory = QString());
 // Tests queue the paths that the next file dialogs return.
 void queueFileName(const QString& path);
 
