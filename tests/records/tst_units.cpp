@@ -177,9 +177,9 @@ private slots:
         QCOMPARE(treeTexts(tree->topLevelItem(0)->child(0)),
                  (QStringList{"Aspen Lodge", "Zed Tower"}));
 
-        // The unit list prints; the agreement letter waits for the letter editor.
+        // The unit list and the agreement letter both print.
         QVERIFY(child<QPushButton>(w, "printButton")->isEnabled());
-        QVERIFY(!child<QPushButton>(w, "printAgreementButton")->isEnabled());
+        QVERIFY(child<QPushButton>(w, "printAgreementButton")->isEnabled());
 
         // Opening it again brings the same window to the front.
         QCOMPARE(u.open(), w);

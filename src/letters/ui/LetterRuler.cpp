@@ -51,6 +51,13 @@ QRect LetterRuler::markerRect(Marker marker) const
     return QRect(m_left[marker], top, MarkerWidth, half);
 }
 
+int LetterRuler::clamped(int left) const
+{
+    // A marker's centre stays on the base line.
+    return std::clamp(left, EndMargin - GrabOffset,
+                      std::max(EndMargin - GrabOffset, width() - EndMargin - GrabOffset));
+}
+
 void LetterRuler::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
@@ -100,7 +107,7 @@ void LetterRuler::mousePressEvent(QMouseEvent* event)
         if (markerRect(m).adjusted(-2, 0, 2, 0).contains(at)) {
             m_dragging = m;
             m_selected = m;
-            m_left[m] = at.x() - GrabOffset;
+            m_left[m] = clamped(at.x() - GrabOffset);
             update();
             return;
         }
@@ -111,7 +118,7 @@ void LetterRuler::mouseMoveEvent(QMouseEvent* event)
 {
     if (m_dragging < 0)
         return;
-    m_left[m_dragging] = int(event->position().x()) - GrabOffset;
+    m_left[m_dragging] = clamped(int(event->position().x()) - GrabOffset);
     update();
 }
 
@@ -120,7 +127,7 @@ void LetterRuler::mouseReleaseEvent(QMouseEvent* event)
     if (m_dragging < 0 || event->button() != Qt::LeftButton)
         return;
     const int marker = m_dragging;
-    m_left[marker] = int(event->position().x()) - GrabOffset;
+    m_left[marker] = clamped(int(event->position().x()) - GrabOffset);
     m_dragging = -1;
     update();
     emit markerReleased(marker, m_left[marker], GrabOffset);
@@ -141,8 +148,7 @@ void LetterRuler::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Right: {
         const int step = (event->modifiers() & Qt::ShiftModifier) ? KeyStep * 10 : KeyStep;
         const int move = event->key() == Qt::Key_Left ? -step : step;
-        m_left[m_selected] =
-            std::clamp(m_left[m_selected] + move, EndMargin - GrabOffset, width() - MarkerWidth);
+        m_left[m_selected] = clamped(m_left[m_selected] + move);
         update();
         emit markerReleased(m_selected, m_left[m_selected], GrabOffset);
         return;

@@ -49,6 +49,9 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    // LEFT kept where the marker's centre is on the base line.
+    int clamped(int left) const;
+
     int m_left[3] = {0, 0, 0};
     int m_dragging = -1;
     Marker m_selected = FirstLine;

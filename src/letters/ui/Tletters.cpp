@@ -393,6 +393,7 @@ void Tletters::loadBody()
     QString problem;
     if (!Rtf::load(m_letter.body, m_text->document(), &problem))
         Messages::error(problem); // what could be read is shown
+    m_text->moveCursor(QTextCursor::Start);
     m_text->document()->setModified(false);
     showToolbarState();
 }
