@@ -160,7 +160,8 @@ QAction* Tletters::addAction(const QString& name, const QString& tip, const QStr
 void Tletters::build()
 {
     setObjectName(QStringLiteral("Tletters"));
-    setWindowTitle(m_agreement ? QStringLiteral("Rental Agreement") : QStringLiteral("Letter"));
+    setWindowTitle(m_agreement ? QStringLiteral("Print Rental Agreement")
+                               : QStringLiteral("Letter"));
     setSizeGripEnabled(true);
 
     // Title and merge fields.
