@@ -9,6 +9,10 @@
 #include "ledger/ui/TFreqForm.h"
 #include "ledger/ui/TRecurForm.h"
 #include "ledger/ui/TTHForm.h"
+#include "letters/Letters.h"
+#include "letters/ui/TFLetterSelect.h"
+#include "letters/ui/TFRecForm.h"
+#include "letters/ui/Tletters.h"
 #include "office/ui/TRemForm.h"
 #include "office/ui/TTodoForm.h"
 #include "records/ui/Pickers.h"
@@ -226,8 +230,13 @@ private slots:
         dialogs.emplace_back(new TCashProp(f.state));
         dialogs.emplace_back(new TTHForm(f.state));
         dialogs.emplace_back(new TAdjustRent(f.state));
+        dialogs.emplace_back(new Tletters(f.state, Letters::Letter()));
+        dialogs.emplace_back(new Tletters(f.state, Letters::Letter(), 1, -1));
         for (const auto& d : dialogs)
             walk(d.get(), d->objectName());
+        for (QDialog* d : std::initializer_list<QDialog*>{TFLetterSelect::instance(f.state, &main),
+                                                          TFRecForm::instance(f.state, &main)})
+            walk(d, d->objectName());
 
         // The payment screen, as "Collect Rent " opens it.
         f.dialogs.then([](QDialog* d) {

@@ -57,7 +57,8 @@ TFRecForm::TFRecForm(AppState& state, QWidget* parent) : QDialog(parent), m_stat
     auto* checkPanel = new QWidget;
     m_checkList = new QListWidget;
     m_checkList->setObjectName(QStringLiteral("checkList"));
-    auto* checkAllButton = button(this, QStringLiteral("&Check All"), "checkAllButton");
+    // C is "&Cancel".
+    auto* checkAllButton = button(this, QStringLiteral("C&heck All"), "checkAllButton");
     auto* uncheckAllButton = button(this, QStringLiteral("&Uncheck All"), "uncheckAllButton");
     auto* refreshButton = button(this, QStringLiteral("&Refresh..."), "refreshButton");
     connect(checkAllButton, &QPushButton::clicked, this, [this] { checkAll(true); });
