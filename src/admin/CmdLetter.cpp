@@ -18,23 +18,12 @@ const char* const Usage =
     "Usage: keystead-admin letter PATH --letter LID --tenant TID [--tenant TID ...] --out "
     "FILE.pdf\n";
 
-std::optional<int> key(const QString& option, const QString& text, QTextStream& err)
-{
-    bool ok = false;
-    const int n = text.toInt(&ok);
-    if (!ok || n <= 0) {
-        err << "keystead-admin: " << option << " needs a record number, not \"" << text << "\"\n";
-        return std::nullopt;
-    }
-    return n;
-}
-
 bool tenantExists(Database& db, int tid)
 {
     QSqlQuery q = db.prepare(QStringLiteral("select 1 from TENANTS where TID = ?"));
     q.addBindValue(tid);
     db.execPrepared(q);
-    return q.next();
+    return nextRow(q);
 }
 
 } // namespace
@@ -65,13 +54,13 @@ int cmdLetter(const QStringList& args, QTextStream& out, QTextStream& err)
         err << "keystead-admin: --out needs a file ending in .pdf\n" << Usage;
         return 2;
     }
-    const auto lid =
-        key(QStringLiteral("--letter"), parsed->options.value(QStringLiteral("--letter")), err);
+    const auto lid = recordNumberOption(QStringLiteral("--letter"),
+                                        parsed->options.value(QStringLiteral("--letter")), err);
     if (!lid)
         return 2;
     QList<int> tids;
     for (const QString& w : tenantWords) {
-        const auto tid = key(QStringLiteral("--tenant"), w, err);
+        const auto tid = recordNumberOption(QStringLiteral("--tenant"), w, err);
         if (!tid)
             return 2;
         tids << *tid;

@@ -4,8 +4,8 @@
 #include "data/Database.h"
 #include "data/DateText.h"
 #include "data/Money.h"
+#include "data/SqlText.h"
 
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -54,12 +54,8 @@ QSqlQuery run(Database& db, const QString& sql, const QVariantList& binds)
 std::optional<QVariantList> firstRow(Database& db, const QString& sql, const QVariantList& binds)
 {
     QSqlQuery q = run(db, sql, binds);
-    if (!q.next()) {
-        // A read that ends on an error is not taken for "no row".
-        if (q.lastError().isValid())
-            throw DbError(q.lastError().text(), sql);
+    if (!nextRow(q))
         return std::nullopt;
-    }
     QVariantList row;
     for (int i = 0; i < q.record().count(); ++i)
         row << q.value(i);
@@ -226,13 +222,15 @@ private:
                             {m_tid, first, today});
         case MonthAll:
             return firstRow(m_db,
-                            QStringLiteral("select sum(AMT) from CHARGES where TID = ? and "
-                                           "FORDATE between ? and ?"),
+                            QStringLiteral("select %1 from CHARGES where TID = ? and FORDATE "
+                                           "between ? and ?")
+                                .arg(sqlExact(QStringLiteral("sum(AMT)"))),
                             {m_tid, first, today});
         default:
-            return firstRow(
-                m_db, QStringLiteral("select sum(AMT) from CHARGES where TID = ? and FORDATE <= ?"),
-                {m_tid, today});
+            return firstRow(m_db,
+                            QStringLiteral("select %1 from CHARGES where TID = ? and FORDATE <= ?")
+                                .arg(sqlExact(QStringLiteral("sum(AMT)"))),
+                            {m_tid, today});
         }
     }
 

@@ -4,7 +4,6 @@
 #include "data/NewDatabase.h"
 
 #include <QRegularExpression>
-#include <QSqlError>
 #include <QSqlQuery>
 
 namespace Letters {
@@ -18,13 +17,6 @@ QSqlQuery run(Database& db, const QString& sql, const QVariantList& binds = {})
         q.addBindValue(b);
     db.execPrepared(q);
     return q;
-}
-
-// A read that ends on an error is not taken for the end of the rows.
-void checkRead(const QSqlQuery& q)
-{
-    if (q.lastError().isValid())
-        throw DbError(q.lastError().text(), q.lastQuery());
 }
 
 // The seed row of a built-in letter, as a new database stores it (without its text).
@@ -44,10 +36,8 @@ QString builtInRow(int lid)
 std::optional<Letter> read(Database& db, int lid)
 {
     QSqlQuery q = run(db, QStringLiteral("select TITLE, BODY from LETTERS where LID = ?"), {lid});
-    if (!q.next()) {
-        checkRead(q);
+    if (!nextRow(q))
         return std::nullopt;
-    }
     Letter l;
     l.lid = lid;
     l.title = q.value(0).toString();
@@ -58,9 +48,7 @@ std::optional<Letter> read(Database& db, int lid)
 bool exists(Database& db, int lid)
 {
     QSqlQuery q = run(db, QStringLiteral("select 1 from LETTERS where LID = ?"), {lid});
-    const bool found = q.next();
-    checkRead(q);
-    return found;
+    return nextRow(q);
 }
 
 // A key for a new letter. A file whose LETTERS table the upgrade created starts its
@@ -144,9 +132,8 @@ QList<Entry> customLetters(Database& db)
         run(db, QStringLiteral("select LID, TITLE from LETTERS where LID > ? order by LID"),
             {Reserved});
     QList<Entry> out;
-    while (q.next())
+    while (nextRow(q))
         out << Entry{q.value(0).toInt(), q.value(1).toString()};
-    checkRead(q);
     return out;
 }
 
@@ -156,19 +143,16 @@ QList<Recipient> recipients(Database& db)
         run(db, RecipientColumns + QStringLiteral("order by coalesce(FIRSTNAME, '') || ' ' || "
                                                   "coalesce(LASTNAME, ''), TID"));
     QList<Recipient> out;
-    while (q.next())
+    while (nextRow(q))
         out << recipientOf(q);
-    checkRead(q);
     return out;
 }
 
 std::optional<Recipient> recipient(Database& db, int tid)
 {
     QSqlQuery q = run(db, RecipientColumns + QStringLiteral("where TID = ?"), {tid});
-    if (!q.next()) {
-        checkRead(q);
+    if (!nextRow(q))
         return std::nullopt;
-    }
     return recipientOf(q);
 }
 
