@@ -84,24 +84,25 @@ private slots:
         QCOMPARE(bar->buttons(3).at(2)->text(), QStringLiteral("Configure Expiring Leases  Email"));
     }
 
-    void unbuiltCommandsAreDisabledAndButtonsFollowTheirCommand()
+    void commandsAreLiveAndButtonsFollowTheirCommand()
     {
         ShellFixture f(false);
         TMain& main = f.start();
-        for (const char* key : {"lateRentLetter"})
-            QVERIFY2(!main.command(key)->isEnabled(), key);
         for (const char* key :
-             {"users", "frequencies", "logOff", "close", "backup", "restore", "options", "help",
-              "about", "closeAll", "collectRent", "categories", "creditCards", "cashbook",
-              "recordExpense", "recordIncome", "customEmailSend", "rptPayments"})
+             {"users",           "frequencies", "logOff",         "close",
+              "backup",          "restore",     "options",        "help",
+              "about",           "closeAll",    "collectRent",    "categories",
+              "creditCards",     "cashbook",    "recordExpense",  "recordIncome",
+              "customEmailSend", "rptPayments", "lateRentLetter", "leaseAgreementLetter",
+              "customLetters"})
             QVERIFY2(main.command(key)->isEnabled(), key);
         QToolButton* users = main.commandBar()->buttons(2).at(0);
         QCOMPARE(users->text(), QStringLiteral("Users"));
         QVERIFY(users->isEnabled());
-        QVERIFY(main.commandBar()->buttons(1).at(1)->isEnabled());  // "Collect Rent "
-        QVERIFY(main.commandBar()->buttons(1).at(2)->isEnabled());  // "Record Expense"
-        QVERIFY(main.commandBar()->buttons(3).at(5)->isEnabled());  // "Send Custom Email"
-        QVERIFY(!main.commandBar()->buttons(5).at(0)->isEnabled()); // "Late Rent/Charges Letter"
+        QVERIFY(main.commandBar()->buttons(1).at(1)->isEnabled()); // "Collect Rent "
+        QVERIFY(main.commandBar()->buttons(1).at(2)->isEnabled()); // "Record Expense"
+        QVERIFY(main.commandBar()->buttons(3).at(5)->isEnabled()); // "Send Custom Email"
+        QVERIFY(main.commandBar()->buttons(5).at(0)->isEnabled()); // "Late Rent/Charges Letter"
     }
 
     void rights_data()
