@@ -40,9 +40,16 @@ public:
     virtual void text(const PlacedText& text) = 0;
     virtual void line(const QLineF& line, double width) = 0;
     // The part SOURCE of a laid-out formatted document, in the units of DOC's layout, drawn
-    // with its top-left corner at AT, SCALE points to a unit.
+    // with its top-left corner at AT, SCALE points to a unit. Only the painting and capturing
+    // canvases draw one; reports that draw their own pages (letters) are written through them.
     virtual void document(const QTextDocument& doc, const QRectF& source, const QPointF& at,
-                          double scale) = 0;
+                          double scale)
+    {
+        Q_UNUSED(doc);
+        Q_UNUSED(source);
+        Q_UNUSED(at);
+        Q_UNUSED(scale);
+    }
     // A band is complete: a painting canvas draws what it gathered for it.
     virtual void endBand() {}
     virtual void endPage() = 0;

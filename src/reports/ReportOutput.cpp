@@ -5,6 +5,8 @@
 #include "reports/ReportEngine.h"
 #include "reports/ReportLayout.h"
 
+#include <QPageSize>
+#include <QPdfWriter>
 #include <QSaveFile>
 #include <QtGlobal>
 
@@ -67,7 +69,24 @@ bool writePdf(Report& report, const QString& path, QString* error)
             *error = QStringLiteral("%1 cannot be written: %2").arg(path, file.errorString());
         return false;
     }
-    {
+    if (report.drawPages) {
+        // A report that draws its own pages (a letter) holds formatted text of any font, which
+        // the general PDF painter writes.
+        QPdfWriter writer(&file);
+        writer.setPageSize(QPageSize(QPageSize::Letter));
+        writer.setPageOrientation(QPageLayout::Portrait);
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        writer.setTitle(report.caption);
+        writer.setCreator(QStringLiteral("Keystead"));
+        PaintCanvas canvas(writer);
+        ReportEngine::render(report, canvas);
+        canvas.finish();
+        if (!canvas.isActive()) {
+            if (error)
+                *error = QStringLiteral("%1 cannot be written.").arg(path);
+            return false;
+        }
+    } else {
         PdfCanvas canvas(file, report.caption);
         ReportEngine::render(report, canvas);
         if (!canvas.finish()) {
