@@ -6,6 +6,7 @@
 #include "letters/ui/Tletters.h"
 #include "records/ui/TFApart.h"
 #include "shell/AppState.h"
+#include "shell/Guarded.h"
 #include "shell/Messages.h"
 #include "shell/ui/Dialogs.h"
 #include "shell/ui/TMain.h"
@@ -25,12 +26,8 @@ void edit(AppState& state, QWidget* parent, const Letters::Letter& letter)
 void editLetter(AppState& state, QWidget* parent, int lid)
 {
     std::optional<Letters::Letter> letter;
-    try {
-        letter = Letters::load(state.db, lid);
-    } catch (const DbError& e) {
-        Messages::error(e.message());
+    if (!guarded([&] { letter = Letters::load(state.db, lid); }))
         return;
-    }
     if (letter)
         edit(state, parent, *letter);
 }
@@ -50,17 +47,12 @@ void customLetters(AppState& state, QWidget* parent)
 void printAgreement(AppState& state, QWidget* parent, int apid, int tid)
 {
     std::unique_ptr<Tletters> editor;
-    try {
-        const std::optional<Letters::Letter> letter =
-            Letters::load(state.db, Letters::LeaseAgreement);
-        if (!letter)
-            return;
-        editor = std::make_unique<Tletters>(state, *letter, tid, apid, parent);
-    } catch (const DbError& e) {
-        Messages::error(e.message());
-        return;
-    }
-    Dialogs::exec(editor.get());
+    guarded([&] {
+        if (const auto letter = Letters::load(state.db, Letters::LeaseAgreement))
+            editor = std::make_unique<Tletters>(state, *letter, tid, apid, parent);
+    });
+    if (editor)
+        Dialogs::exec(editor.get());
 }
 
 } // namespace LetterCommands

@@ -2,6 +2,7 @@
 
 #include "letters/Letters.h"
 #include "shell/AppState.h"
+#include "shell/Guarded.h"
 #include "shell/Messages.h"
 #include "shell/ui/Dialogs.h"
 
@@ -61,14 +62,12 @@ void TFLetterSelect::refill()
 {
     m_chosen = -1;
     m_list->clear();
-    try {
+    guarded([&] {
         for (const Letters::Entry& e : Letters::customLetters(m_state.db)) {
             auto* item = new QListWidgetItem(e.title, m_list);
             item->setData(Qt::UserRole, e.lid);
         }
-    } catch (const DbError& e) {
-        Messages::error(e.message());
-    }
+    });
     m_select->setEnabled(m_list->count() > 0);
 }
 
@@ -102,12 +101,8 @@ void TFLetterSelect::deleteLetter()
     const int lid = current();
     if (lid < 0)
         return;
-    try {
-        Letters::remove(m_state.db, lid);
-    } catch (const DbError& e) {
-        Messages::error(e.message());
+    if (!guarded([&] { Letters::remove(m_state.db, lid); }))
         return;
-    }
     delete m_list->currentItem();
     m_select->setEnabled(m_list->count() > 0);
 }

@@ -3,6 +3,7 @@
 #include "letters/Letters.h"
 #include "records/ui/Pickers.h"
 #include "shell/AppState.h"
+#include "shell/Guarded.h"
 #include "shell/Messages.h"
 #include "shell/ui/DialogButtons.h"
 #include "shell/ui/Dialogs.h"
@@ -131,12 +132,10 @@ void TFRecForm::checkAll(bool on)
 void TFRecForm::refresh()
 {
     m_checkList->clear();
-    try {
+    guarded([&] {
         for (const Letters::Recipient& r : Letters::recipients(m_state.db))
             itemFor(r, m_checkList)->setCheckState(Qt::Unchecked);
-    } catch (const DbError& e) {
-        Messages::error(e.message());
-    }
+    });
 }
 
 void TFRecForm::add()
@@ -144,12 +143,10 @@ void TFRecForm::add()
     TSelTen picker(m_state.db, this);
     if (Dialogs::exec(&picker) != QDialog::Accepted)
         return;
-    try {
+    guarded([&] {
         if (const auto r = Letters::recipient(m_state.db, picker.selectedId()))
             itemFor(*r, m_addList);
-    } catch (const DbError& e) {
-        Messages::error(e.message());
-    }
+    });
 }
 
 void TFRecForm::removeSelected()

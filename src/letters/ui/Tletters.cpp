@@ -9,6 +9,7 @@
 #include "reports/ReportLayout.h"
 #include "reports/ReportOutput.h"
 #include "shell/AppState.h"
+#include "shell/Guarded.h"
 #include "shell/Messages.h"
 #include "shell/ui/Dialogs.h"
 #include "shell/ui/Icons.h"
@@ -696,12 +697,8 @@ bool Tletters::save()
         m_title->setFocus();
         return false;
     }
-    try {
-        store();
-    } catch (const DbError& e) {
-        Messages::error(e.message());
+    if (!guarded([&] { store(); }))
         return false;
-    }
     m_title->setText(m_letter.title);
     return true;
 }
