@@ -8,6 +8,7 @@
 #include "shell/Guarded.h"
 #include "shell/Messages.h"
 #include "shell/SharedTables.h"
+#include "shell/ui/DialogButtons.h"
 #include "shell/ui/Dialogs.h"
 #include "shell/ui/Grid.h"
 #include "shell/ui/TMain.h"
@@ -35,14 +36,6 @@ Grid* grid(Dataset& table, const QList<DatasetModel::Column>& columns, const cha
     return view;
 }
 
-QPushButton* button(const QString& text, const char* name)
-{
-    auto* b = new QPushButton(text);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
 } // namespace
 
 TTHForm::TTHForm(AppState& state, QWidget* parent) : QDialog(parent), m_state(state)
@@ -65,9 +58,9 @@ TTHForm::TTHForm(AppState& state, QWidget* parent) : QDialog(parent), m_state(st
                           {QStringLiteral("AMOUNT"), QStringLiteral("AMOUNT"), F::Money}},
                          "chargesGrid", this);
 
-    auto* voidButton = button(QStringLiteral("Void &Transaction..."), "voidButton");
-    auto* print = button(QStringLiteral("&Print Receipt..."), "printReceiptButton");
-    auto* close = button(QStringLiteral("&Close..."), "closeButton");
+    auto* voidButton = namedButton(QStringLiteral("Void &Transaction..."), "voidButton");
+    auto* print = namedButton(QStringLiteral("&Print Receipt..."), "printReceiptButton");
+    auto* close = namedButton(QStringLiteral("&Close..."), "closeButton");
     connect(voidButton, &QPushButton::clicked, this, &TTHForm::voidTransaction);
     connect(print, &QPushButton::clicked, this, &TTHForm::printReceipt);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);

@@ -7,6 +7,7 @@
 #include "shell/AppState.h"
 #include "shell/Guarded.h"
 #include "shell/Messages.h"
+#include "shell/ui/DialogButtons.h"
 #include "shell/ui/Dialogs.h"
 
 #include <QEventLoop>
@@ -17,18 +18,6 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <memory>
-
-namespace {
-
-QPushButton* button(const QString& text, const char* name)
-{
-    auto* b = new QPushButton(text);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
-} // namespace
 
 TMailList::TMailList(AppState& state, int kind, int days,
                      const QList<MailRules::Recipient>& recipients, QWidget* parent)
@@ -54,11 +43,11 @@ TMailList::TMailList(AppState& state, int kind, int days,
     if (m_list->topLevelItemCount() > 0)
         m_list->setCurrentItem(m_list->topLevelItem(0));
 
-    auto* checkAll = button(QStringLiteral("Check &All"), "checkAllButton");
-    auto* uncheckAll = button(QStringLiteral("&Uncheck All"), "uncheckAllButton");
-    auto* sendButton = button(QStringLiteral("&Send"), "sendButton");
+    auto* checkAll = namedButton(QStringLiteral("Check &All"), "checkAllButton");
+    auto* uncheckAll = namedButton(QStringLiteral("&Uncheck All"), "uncheckAllButton");
+    auto* sendButton = namedButton(QStringLiteral("&Send"), "sendButton");
     sendButton->setDefault(true);
-    auto* cancel = button(QStringLiteral("&Cancel"), "cancelButton");
+    auto* cancel = namedButton(QStringLiteral("&Cancel"), "cancelButton");
     connect(checkAll, &QPushButton::clicked, this, [this] { setAllTicked(true); });
     connect(uncheckAll, &QPushButton::clicked, this, [this] { setAllTicked(false); });
     connect(sendButton, &QPushButton::clicked, this, &TMailList::send);

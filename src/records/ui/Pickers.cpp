@@ -67,18 +67,6 @@ private:
     QVector<int> m_fields;
 };
 
-namespace {
-
-QPushButton* button(const QString& text, const char* name)
-{
-    auto* b = new QPushButton(text);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
-} // namespace
-
 SearchPicker::SearchPicker(Database& db, const PickerQuery& query, QWidget* parent)
     : QDialog(parent), m_db(db), m_query(query)
 {
@@ -98,8 +86,8 @@ SearchPicker::SearchPicker(Database& db, const PickerQuery& query, QWidget* pare
     m_list->setModel(m_model);
     connect(grid, &Grid::openRequested, this, &SearchPicker::accept);
 
-    auto* ok = button(QStringLiteral("Ok"), "okButton");
-    auto* cancel = button(QStringLiteral("Cancel"), "cancelButton");
+    auto* ok = namedButton(QStringLiteral("Ok"), "okButton");
+    auto* cancel = namedButton(QStringLiteral("Cancel"), "cancelButton");
     connect(ok, &QPushButton::clicked, this, &SearchPicker::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -212,7 +200,7 @@ TFSelApart::TFSelApart(Database& db, QWidget* parent)
     : SearchPicker(db, PickerQuery::unit(), parent)
 {
     setObjectName(QStringLiteral("TFSelApart"));
-    auto* refresh = button(QStringLiteral("Refresh"), "refreshButton");
+    auto* refresh = namedButton(QStringLiteral("Refresh"), "refreshButton");
     // Lists every unit again; the search text stays in the box.
     connect(refresh, &QPushButton::clicked, this, [this] { requery(false); });
     if (auto* row = findChild<QHBoxLayout*>(QStringLiteral("buttonRow")))

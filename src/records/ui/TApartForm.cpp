@@ -36,14 +36,6 @@ QComboBox* choice(const char* name, const QStringList& items)
     return c;
 }
 
-QPushButton* button(const QString& text, const char* name)
-{
-    auto* b = new QPushButton(text);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
 QVariant textValue(const QString& s)
 {
     return s.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(s);
@@ -89,9 +81,9 @@ TApartForm::TApartForm(AppState& state, QWidget* parent) : QDialog(parent), m_st
     m_company = RecordFields::readOnly("companyEdit");
     m_firstName = RecordFields::readOnly("firstNameEdit");
     m_lastName = RecordFields::readOnly("lastNameEdit");
-    auto* search = button(QStringLiteral("Search..."), "tenantSearchButton");
-    auto* waitList = button(QStringLiteral("&Search from waitlist..."), "waitListButton");
-    auto* clear = button(QStringLiteral("C&lear"), "clearTenantButton");
+    auto* search = namedButton(QStringLiteral("Search..."), "tenantSearchButton");
+    auto* waitList = namedButton(QStringLiteral("&Search from waitlist..."), "waitListButton");
+    auto* clear = namedButton(QStringLiteral("C&lear"), "clearTenantButton");
     connect(search, &QPushButton::clicked, this, [this] { chooseTenant(false); });
     connect(waitList, &QPushButton::clicked, this, [this] { chooseTenant(true); });
     connect(clear, &QPushButton::clicked, this, &TApartForm::clearTenant);
