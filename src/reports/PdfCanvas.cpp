@@ -1,5 +1,6 @@
 #include "reports/PdfCanvas.h"
 
+#include "data/Clock.h"
 #include "reports/ReportText.h"
 
 #include <QDateTime>
@@ -438,7 +439,7 @@ bool PdfCanvas::finish()
     beginObject(info);
     write("<< /Title " + textString(m_title) + " /Creator " +
           textString(QStringLiteral("Keystead")) + " /CreationDate (D:" +
-          QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1() +
+          Clock::now().toUTC().toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1() +
           "Z) >>\nendobj\n");
 
     const qint64 xref = m_written;
