@@ -3,6 +3,7 @@
 #include "admin/AdminArgs.h"
 
 #include "data/Database.h"
+#include "ledger/StatementReports.h"
 #include "reports/ReportCatalogue.h"
 #include "reports/ReportLayout.h"
 #include "reports/ReportOutput.h"
@@ -62,6 +63,7 @@ std::optional<QList<int>> keys(const QString& option, const QString& text, QText
 
 int cmdReport(const QStringList& args, QTextStream& out, QTextStream& err)
 {
+    StatementReports::addToCatalogue();
     if (!args.isEmpty() && args.first() == QLatin1String("--help")) {
         usage(out);
         return 0;

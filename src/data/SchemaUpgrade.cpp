@@ -124,6 +124,7 @@ public:
     void mailSettings();
     void keyedTable(const KeyedTable& t);
     void setupOrder();
+    void feePeriods();
     void indexes();
 
 private:
@@ -456,6 +457,17 @@ void Upgrade::setupOrder()
     run(step, statements);
 }
 
+// A management fee names the period it was charged for, so that no period is charged twice.
+void Upgrade::feePeriods()
+{
+    const QString fees = QStringLiteral("FEES");
+    if (!tableExists(fees) || columnExists(fees, QStringLiteral("PERIODFROM")))
+        return;
+    run(QStringLiteral("added FEES.PERIODFROM and FEES.PERIODTO"),
+        {QStringLiteral("ALTER TABLE FEES ADD PERIODFROM DATE"),
+         QStringLiteral("ALTER TABLE FEES ADD PERIODTO DATE")});
+}
+
 // Each index commits on its own: on a large file they take a while, and one that fails
 // leaves the others built.
 void Upgrade::indexes()
@@ -498,6 +510,7 @@ UpgradeResult UpgradeSchema(Database& db)
         upgrade.keyedTable(Letters);
         upgrade.keyedTable(Deposits);
         upgrade.setupOrder();
+        upgrade.feePeriods();
         upgrade.indexes();
     } catch (const Failed&) {
     } catch (const DbError& e) {

@@ -177,12 +177,23 @@ QList<Entry> makeEntries()
     return list;
 }
 
+QList<Entry>& list()
+{
+    static QList<Entry> list = makeEntries();
+    return list;
+}
+
 } // namespace
 
 const QList<Entry>& entries()
 {
-    static const QList<Entry> list = makeEntries();
-    return list;
+    return list();
+}
+
+void add(const Entry& entry)
+{
+    if (!find(entry.name))
+        list() << entry;
 }
 
 const Entry* find(const QString& name)

@@ -47,4 +47,9 @@ struct Entry
 const QList<Entry>& entries();
 const Entry* find(const QString& name);
 
+// A report of a subsystem above this one (the ledger's statements), added when the program or
+// keystead-admin starts, before any report is looked up; a name already listed is left as it
+// is.
+void add(const Entry& entry);
+
 } // namespace ReportCatalogue

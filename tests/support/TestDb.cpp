@@ -62,6 +62,8 @@ QString TestDb::earlierTemplatePath()
                 "ALTER TABLE MISC ADD PORT SMALLINT",
                 "ALTER TABLE MISC ALTER PORT POSITION 2",
                 "UPDATE MISC SET PORT = 25",
+                "ALTER TABLE FEES DROP PERIODFROM",
+                "ALTER TABLE FEES DROP PERIODTO",
             };
             for (const char* s : earlier)
                 db.exec(QLatin1String(s));

@@ -1,4 +1,5 @@
 #include "ledger/ui/LedgerCommands.h"
+#include "ledger/ui/StatementCommands.h"
 
 #include "data/Dataset.h"
 #include "ledger/Payment.h"
@@ -145,6 +146,7 @@ void collectRent(TMain& main)
 void connectLedgerCommands(TMain& main)
 {
     fillRecordHooks();
+    connectStatementCommands(main);
     main.addStartupStep(TMain::BooksStage,
                         [&main] { return StartupPosting::postAndWarn(main.state()); });
     main.enable(QStringLiteral("frequencies"), [&main] {

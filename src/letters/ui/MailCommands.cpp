@@ -2,6 +2,7 @@
 
 #include "data/Database.h"
 #include "letters/MailRules.h"
+#include "letters/ui/StatementMailer.h"
 #include "letters/ui/TConfMail.h"
 #include "letters/ui/TFGetDays.h"
 #include "letters/ui/TMailList.h"
@@ -44,6 +45,7 @@ void send(TMain& main, int kind)
 
 void connectMailCommands(TMain& main)
 {
+    connectStatementMail();
     const struct
     {
         const char* key;

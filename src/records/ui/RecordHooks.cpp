@@ -20,4 +20,16 @@ DepositReceipt& depositReceipt()
     return hook;
 }
 
+TenantStatement& tenantStatement()
+{
+    static TenantStatement hook;
+    return hook;
+}
+
+ManagementFee& managementFee()
+{
+    static ManagementFee hook;
+    return hook;
+}
+
 } // namespace RecordHooks

@@ -34,4 +34,13 @@ PaymentHistory& paymentHistory();
 using DepositReceipt = std::function<void(AppState&, int tId)>;
 DepositReceipt& depositReceipt();
 
+// "St&atement..." of the tenants window: the statement of account of tenant TID.
+using TenantStatement = std::function<void(AppState&, int tId, QWidget* parent)>;
+TenantStatement& tenantStatement();
+
+// "Calculate &management fee..." of the fees and disbursements window: proposes the management
+// fee of owner OID for a period and charges it. True when a fee was stored.
+using ManagementFee = std::function<bool(AppState&, int oid, QWidget* parent)>;
+ManagementFee& managementFee();
+
 } // namespace RecordHooks

@@ -6,6 +6,7 @@
 #include "records/ui/Pickers.h"
 #include "records/ui/TFBuild.h"
 #include "records/ui/TFNOwner.h"
+#include "records/ui/TFOwnerFees.h"
 #include "shell/AppState.h"
 #include "shell/Guarded.h"
 #include "shell/Messages.h"
@@ -73,6 +74,9 @@ TFTOwn::TFTOwn(AppState& state, QWidget* parent) : QWidget(parent), m_state(stat
     connect(m_list, &ListWindow::editRequested, this, &TFTOwn::editOwner);
     connect(m_list, &ListWindow::deleteRequested, this, &TFTOwn::deleteOwner);
     ListPrint::bind(m_list->printButton(), this);
+    QPushButton* fees = button("&Fees and Disbursements...", "feesButton");
+    connect(fees, &QPushButton::clicked, this, &TFTOwn::feesAndDisbursements);
+    m_list->insertButtonAfter(m_list->printButton(), fees);
 
     m_buildingsModel = new DatasetModel(*t.Buildings, TFBuild::listColumns(), this);
     m_buildingsGrid = new Grid;
@@ -172,6 +176,17 @@ void TFTOwn::deleteOwner()
                 Message::Warning))
             return;
         w.remove();
+    });
+}
+
+void TFTOwn::feesAndDisbursements()
+{
+    Dataset& owners = m_list->table();
+    if (owners.isEmpty())
+        return;
+    guarded([&] {
+        TFOwnerFees dialog(m_state, owners, this);
+        Dialogs::exec(&dialog);
     });
 }
 

@@ -21,6 +21,8 @@ public:
     void newOwner();
     void editOwner();
     void deleteOwner();
+    // The current owner's fees and disbursements.
+    void feesAndDisbursements();
 
     // The "&Buildings" tab.
     void addBuilding();

@@ -79,6 +79,11 @@ TTenForm::TTenForm(AppState& state, QWidget* parent) : QWidget(parent), m_state(
     // The ledger keeps the payments.
     history->setEnabled(bool(RecordHooks::paymentHistory()));
     m_list->insertButtonAfter(m_list->printButton(), history);
+    // S is "&Search".
+    auto* statement = button(QStringLiteral("St&atement..."), QStringLiteral("statementButton"));
+    connect(statement, &QPushButton::clicked, this, &TTenForm::statement);
+    statement->setEnabled(bool(RecordHooks::tenantStatement()));
+    m_list->insertButtonAfter(history, statement);
 
     // The deposits of the selected tenant.
     m_deposits = Deposits::openDepositsTable(state.db, tenants, this);
@@ -286,6 +291,14 @@ void TTenForm::paymentHistory()
     RecordHooks::paymentHistory()(m_state, tid, this);
     // The history's restriction used the shared search text.
     restoreSearch();
+}
+
+void TTenForm::statement()
+{
+    Dataset& tenants = *m_state.tables().Tenants;
+    if (!RecordHooks::tenantStatement() || tenants.isEmpty())
+        return;
+    RecordHooks::tenantStatement()(m_state, tenants.asInt(QStringLiteral("TID")), this);
 }
 
 void TTenForm::printDeposits()

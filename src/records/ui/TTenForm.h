@@ -35,6 +35,8 @@ public:
     void printDeposits();
     // "&Payment History...": the transaction history of the selected tenant.
     void paymentHistory();
+    // The selected tenant's statement of account.
+    void statement();
 
 private:
     // The tenant dialog over an open unit of work; ends it with commit or rollback.

@@ -177,8 +177,10 @@ void TMain::buildMenus()
     addCommand(ten, QStringLiteral("rptTenantDetails"),
                QStringLiteral("&Tenant Details Report..."));
     addCommand(ten, QStringLiteral("rptWaitList"), QStringLiteral("&WaitList..."));
+    addCommand(ten, QStringLiteral("rptTenantStatement"), QStringLiteral("Tenant &Statement..."));
     QMenu* own = reports->addMenu(QStringLiteral("&Owners"));
     addCommand(own, QStringLiteral("rptOwners"), QStringLiteral("&Owners Report..."));
+    addCommand(own, QStringLiteral("rptOwnerStatement"), QStringLiteral("Owner &Statement..."));
     QMenu* bld = reports->addMenu(QStringLiteral("&Buildings"));
     addCommand(bld, QStringLiteral("rptBuildings"), QStringLiteral("&Buildings List..."));
     addCommand(bld, QStringLiteral("rptBuildingsByOwner"),
