@@ -1,5 +1,5 @@
 // keystead-bench FIXTURES_DIR [--runs N] [--only
-// startup|charges|screens|shared|posting|report|reports|payment|maintenance|cashbook|history|backup]
+// startup|charges|screens|shared|posting|report|reports|payment|maintenance|cashbook|history|backup|statements]
 //   Measures every figure on the generated portfolios in FIXTURES_DIR (small.fdb, large.fdb),
 //   prints one line per figure and the same as JSON.
 // keystead-bench windows DATA.FDB
@@ -33,9 +33,12 @@
 #include "data/NewDatabase.h"
 #include "data/SchemaUpgrade.h"
 #include "data/SqlText.h"
+#include "ledger/OwnerAccount.h"
 #include "ledger/Posting.h"
 #include "ledger/RecurringCharges.h"
 #include "ledger/RentalAgreements.h"
+#include "ledger/StatementReports.h"
+#include "ledger/TenantStatement.h"
 #include "ledger/ui/TChargeForm.h"
 #include "ledger/ui/TTHForm.h"
 #include "records/Agreements.h"
@@ -43,12 +46,14 @@
 #include "records/ui/Pickers.h"
 #include "records/ui/TEquipForm.h"
 #include "records/ui/TFApart.h"
+#include "reports/Letterhead.h"
 #include "reports/MenuReports.h"
 #include "reports/PdfCanvas.h"
 #include "reports/ReportCanvas.h"
 #include "reports/ReportEngine.h"
 #include "reports/ReportFramework.h"
 #include "reports/ReportLayout.h"
+#include "reports/ReportOutput.h"
 #include "reports/RowSource.h"
 #include "reports/ui/ReportPreview.h"
 #include "shell/AppState.h"
@@ -1688,6 +1693,75 @@ void measureBackup(const QString& fixture, int runs, QList<Figure>& figures)
                     QStringLiteral("MB"), 0});
 }
 
+// The tenant statement of the tenant with the most charges over the whole ten years, to its
+// pages laid out (every page: an upper bound on the first); the owner statement of the owner
+// with the most units over the last full year, to a PDF file.
+void measureStatements(const QString& fixture, int runs, QList<Figure>& figures)
+{
+    QTemporaryDir dir;
+    const QString copy = copyFixture(fixture, dir);
+    Database db(QStringLiteral("bench-statements"));
+    if (!db.Connect(copy))
+        return;
+    // A fixture made by an older build lacks the management fee periods.
+    if (const UpgradeResult upgrade = UpgradeSchema(db); !upgrade.ok) {
+        out << "  upgrade failed: " << upgrade.error << '\n';
+        return;
+    }
+    const int tid = db.scalar(QStringLiteral("select first 1 tid from charges group by tid "
+                                             "order by count(*) desc"))
+                        .toInt();
+    const int oid =
+        db.scalar(QStringLiteral("select first 1 buildings.oid from apartments join buildings on "
+                                 "buildings.buildid = apartments.bid group by buildings.oid "
+                                 "order by count(*) desc"))
+            .toInt();
+    QDate first, last;
+    {
+        QSqlQuery q = db.select(QStringLiteral("select min(fordate), max(fordate) from charges"));
+        if (nextRow(q)) {
+            first = q.value(0).toDate();
+            last = q.value(1).toDate();
+        }
+    }
+    const QDate yearFrom(last.year() - 1, 1, 1), yearTo(last.year() - 1, 12, 31);
+    const QStringList letterhead = Letterhead::load(db);
+    const QString pdf = dir.filePath(QStringLiteral("owner.pdf"));
+    std::vector<double> tenantMs, tenantCpu, ownerMs, ownerCpu;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        qint64 cpu = cpuMs();
+        const TenantStatement s = TenantStatement::load(db, tid, first, last);
+        std::unique_ptr<Report> tenant = StatementReports::tenantStatement(s, letterhead);
+        CapturedPages pages;
+        const int tenantPages = ReportEngine::render(*tenant, pages);
+        tenantMs.push_back(msSince(timer));
+        tenantCpu.push_back(double(cpuMs() - cpu));
+
+        timer.restart();
+        cpu = cpuMs();
+        const OwnerAccount a = OwnerAccount::load(db, oid, yearFrom, yearTo);
+        std::unique_ptr<Report> owner = StatementReports::ownerStatement(a, letterhead);
+        ReportOutput::writePdf(*owner, pdf);
+        ownerMs.push_back(msSince(timer));
+        ownerCpu.push_back(double(cpuMs() - cpu));
+        out << "  statements run " << i + 1 << ": tenant " << tid << ", " << s.lines.size()
+            << " lines, " << tenantPages << " pages in " << tenantMs.back() << " ms; owner " << oid
+            << ", " << a.units.size() << " units, income " << a.income.format() << " in "
+            << yearFrom.year() << ", to PDF in " << ownerMs.back() << " ms\n";
+        out.flush();
+    }
+    figures.append({QStringLiteral("tenant statement, ten years, to its pages, large"),
+                    median(tenantMs), QStringLiteral("ms"), 500});
+    figures.append({QStringLiteral("owner statement, largest owner, one year to PDF, large"),
+                    median(ownerMs), QStringLiteral("ms"), 5000});
+    figures.append({QStringLiteral("tenant statement, processor time"), median(tenantCpu),
+                    QStringLiteral("ms"), 0});
+    figures.append({QStringLiteral("owner statement, processor time"), median(ownerCpu),
+                    QStringLiteral("ms"), 0});
+}
+
 int runAll(const QString& program, const QString& fixtures, int runs, const QString& only)
 {
     auto wanted = [&only](const char* part) {
@@ -1732,6 +1806,8 @@ int runAll(const QString& program, const QString& fixtures, int runs, const QStr
         measureHistory(program, large, runs, figures);
     if (wanted("backup"))
         measureBackup(large, runs, figures);
+    if (wanted("statements"))
+        measureStatements(large, runs, figures);
 
     QJsonArray json;
     out << '\n';
@@ -1787,7 +1863,7 @@ int main(int argc, char** argv)
     if (args.size() < 2) {
         out << "Usage: keystead-bench FIXTURES_DIR [--runs N] [--only "
                "startup|charges|screens|shared|posting|report|reports|payment|maintenance|cashbook|"
-               "history|backup]"
+               "history|backup|statements]"
                "\n";
         return 2;
     }

@@ -201,9 +201,9 @@ std::unique_ptr<Report> ownerStatement(const OwnerAccount& a, const QStringList&
             f.amount.format(), "fee");
     add(QStringLiteral("Fees charged"), a.feesCharged.format(), "feesCharged");
     for (const OwnerAccount::Disbursement& d : a.disbursements)
-        add(QStringLiteral("Disbursement %1%2: to the owner %3, to reserve %4")
+        add(QStringLiteral("Disbursement %1%2: owner %3, reserve %4")
                 .arg(ReportText::shortDate(d.date),
-                     d.reference.isEmpty() ? QString() : QStringLiteral(" (") + d.reference + ')',
+                     d.reference.isEmpty() ? QString() : QStringLiteral(", ") + d.reference,
                      d.toOwner.format(), d.reserve.format()),
             (d.toOwner + d.reserve).format(), "disbursement");
     add(QStringLiteral("Disbursements made"), a.disbursed.format(), "disbursed");

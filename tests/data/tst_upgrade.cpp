@@ -272,7 +272,8 @@ private slots:
         }
         // USERS loses PASSWORD, gains NPASSWORD; the others the upgrade extends at their end.
         const QStringList changedByDesign = {QStringLiteral("AGREEMENTS"), QStringLiteral("SETUP"),
-                                             QStringLiteral("USERS"), QStringLiteral("MISC")};
+                                             QStringLiteral("USERS"), QStringLiteral("MISC"),
+                                             QStringLiteral("FEES")};
         for (const QString& line : moved)
             QVERIFY2(changedByDesign.contains(line.section(QLatin1Char(' '), 0, 0)),
                      qPrintable(line));

@@ -77,7 +77,7 @@ TFStatementRange::TFStatementRange(AppState& state, Kind kind, QWidget* parent) 
     setRange(from, to);
 
     const QString ok =
-        kind == Kind::ManagementFee ? QStringLiteral("&Calculate...") : QStringLiteral("&Preview");
+        kind == Kind::ManagementFee ? QStringLiteral("&OK") : QStringLiteral("&Preview");
     QDialogButtonBox* buttons = okCancelButtons(this, ok);
     if (kind == Kind::Tenant) {
         m_emailButton = namedButton(QStringLiteral("&E-mail..."), "emailButton");

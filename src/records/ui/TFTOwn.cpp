@@ -74,7 +74,7 @@ TFTOwn::TFTOwn(AppState& state, QWidget* parent) : QWidget(parent), m_state(stat
     connect(m_list, &ListWindow::editRequested, this, &TFTOwn::editOwner);
     connect(m_list, &ListWindow::deleteRequested, this, &TFTOwn::deleteOwner);
     ListPrint::bind(m_list->printButton(), this);
-    QPushButton* fees = button("&Fees and Disbursements...", "feesButton");
+    QPushButton* fees = button("Fees and Disb&ursements...", "feesButton");
     connect(fees, &QPushButton::clicked, this, &TFTOwn::feesAndDisbursements);
     m_list->insertButtonAfter(m_list->printButton(), fees);
 
