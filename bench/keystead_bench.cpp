@@ -1701,8 +1701,11 @@ void measureStatements(const QString& fixture, int runs, QList<Figure>& figures)
     QTemporaryDir dir;
     const QString copy = copyFixture(fixture, dir);
     Database db(QStringLiteral("bench-statements"));
-    if (!db.Connect(copy))
+    QString error;
+    if (!db.Connect(copy, &error)) {
+        out << "cannot open " << copy << ": " << error << '\n';
         return;
+    }
     // A fixture made by an older build lacks the management fee periods.
     if (const UpgradeResult upgrade = UpgradeSchema(db); !upgrade.ok) {
         out << "  upgrade failed: " << upgrade.error << '\n';

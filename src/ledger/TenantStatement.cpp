@@ -22,10 +22,12 @@ QString quoted(const QDate& d)
     return QLatin1Char('\'') + SqlDate(d) + QLatin1Char('\'');
 }
 
-// The payment lines on the tenant's charges, with the transaction they belong to.
+// The payment lines on the tenant's charges, with the transaction they belong to. Written as
+// outer joins from the charges so that the engine reads the tenant's charges by their index
+// first whatever its statistics say; the conditions on TRANS drop the charges without one.
 const QString PaidOnCharges =
-    QStringLiteral(" from payments join trans on trans.transid = payments.transid join charges on "
-                   "charges.chid = payments.chid where charges.tid = ?");
+    QStringLiteral(" from charges left join payments on payments.chid = charges.chid left join "
+                   "trans on trans.transid = payments.transid where charges.tid = ?");
 
 // "Payment, cash 100.00 and check #1234 200.00": how the money came in.
 QString paymentText(const QSqlQuery& q)
