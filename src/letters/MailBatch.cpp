@@ -38,8 +38,13 @@ QString MailBatchReport::summary() const
 }
 
 MailBatch::MailBatch(Database& db, const MailSettings& settings, int kind, int days)
-    : m_db(db), m_settings(settings), m_kind(kind), m_days(days),
+    : m_db(&db), m_settings(settings), m_kind(kind), m_days(days),
       m_server(SmtpServer::from(settings))
+{
+}
+
+MailBatch::MailBatch(const MailSettings& settings)
+    : m_settings(settings), m_kind(0), m_days(0), m_server(SmtpServer::from(settings))
 {
 }
 
@@ -65,12 +70,13 @@ void MailBatch::prepare(const QList<MailRules::Recipient>& recipients)
         m_prepared.stopReason = problem;
         return;
     }
+    Q_ASSERT(m_db);
     try {
-        const MailRules::MailTemplate mail = MailRules::MailTemplate::load(m_db, m_kind);
+        const MailRules::MailTemplate mail = MailRules::MailTemplate::load(*m_db, m_kind);
         for (qsizetype i = 0; i < recipients.size(); ++i) {
             MailOutcome& o = m_prepared.outcomes[i];
             const std::optional<QString> body =
-                MailRules::composeBody(m_db, mail, o.recipient.tid, m_days, m_locale);
+                MailRules::composeBody(*m_db, mail, o.recipient.tid, m_days, m_locale);
             if (!body) {
                 o.status = MailOutcome::Skipped;
                 o.error = m_kind == MailRules::LateRent
@@ -89,6 +95,18 @@ void MailBatch::prepare(const QList<MailRules::Recipient>& recipients)
         m_prepared.stopReason =
             QStringLiteral("Sending stopped on a database error: ") + e.message();
     }
+}
+
+void MailBatch::prepareComposed(const QList<Composed>& messages)
+{
+    m_prepared = MailBatchReport();
+    m_messages.clear();
+    for (const Composed& c : messages) {
+        m_prepared.outcomes << MailOutcome{c.recipient, MailOutcome::NotSent, QString()};
+        m_messages << c.message;
+    }
+    if (!messages.isEmpty())
+        m_prepared.stopReason = m_settings.sendingProblem();
 }
 
 MailBatchReport MailBatch::deliver(const Progress& progress)

@@ -54,6 +54,9 @@ class MailBatch
 {
 public:
     MailBatch(Database& db, const MailSettings& settings, int kind, int days);
+    // A batch of messages composed elsewhere (a statement with its PDF): prepareComposed()
+    // only.
+    explicit MailBatch(const MailSettings& settings);
 
     // Taken from the settings; may be adjusted before send() (time-outs, trusted certificate).
     SmtpServer& server() { return m_server; }
@@ -75,15 +78,24 @@ public:
     void prepare(const QList<MailRules::Recipient>& recipients);
     MailBatchReport deliver(const Progress& progress = {});
 
+    // In place of prepare(): one finished message per recipient, which deliver() sends as it
+    // sends the kind's.
+    struct Composed
+    {
+        MailRules::Recipient recipient;
+        MailMessage message;
+    };
+    void prepareComposed(const QList<Composed>& messages);
+
 private:
-    Database& m_db;
+    Database* m_db = nullptr;
     MailSettings m_settings;
     int m_kind;
     int m_days;
     SmtpServer m_server;
     QLocale m_locale;
-    // Set by prepare(): the outcomes so far and each recipient's message (none for those
-    // with nothing to tell).
+    // Set by prepare() or prepareComposed(): the outcomes so far and each recipient's
+    // message (none for those with nothing to tell).
     MailBatchReport m_prepared;
     QList<std::optional<MailMessage>> m_messages;
 };

@@ -3,6 +3,7 @@
 #include "data/Dataset.h"
 #include "ledger/ui/StatementCommands.h"
 #include "letters/MailSettings.h"
+#include "letters/ui/TMailProgress.h"
 #include "records/ui/TFOwnerFees.h"
 #include "records/ui/TFTOwn.h"
 #include "records/ui/TTenForm.h"
@@ -63,6 +64,40 @@ DialogScript::Step range(const QDate& from, const QDate& to, const char* button 
         click(d, button);
     };
 }
+
+void useServer(Database& db, int port)
+{
+    MailSettings s;
+    s.fromAddress = QStringLiteral("office@example.com");
+    s.fromName = QStringLiteral("Rent Office");
+    s.server = QStringLiteral("127.0.0.1");
+    s.port = port;
+    s.save(db);
+    db.exec(QStringLiteral("update tenants set dat1 = 'ann@example.com' where tid = 1"));
+}
+
+// Counts the e-mail progress windows shown; with CANCEL set, presses Cancel as soon as the
+// program's event loop runs again, which it does only while the sending is not holding it.
+class ProgressWatch : public QObject
+{
+public:
+    bool cancel = false;
+    int shown = 0;
+    ProgressWatch() { qApp->installEventFilter(this); }
+    ~ProgressWatch() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        auto* window = qobject_cast<TMailProgress*>(object);
+        if (window && event->type() == QEvent::Show) {
+            ++shown;
+            if (cancel)
+                QMetaObject::invokeMethod(window, &TMailProgress::reject, Qt::QueuedConnection);
+        }
+        return false;
+    }
+};
 
 QString scalar(ShellFixture& f, const QString& sql)
 {
@@ -229,15 +264,8 @@ private slots:
         MailServer server;
         QVERIFY2(server.isRunning(), qPrintable(server.error()));
         ShellFixture f(false);
-        TMain& main = startOn(f, [&](Database& db) {
-            MailSettings s;
-            s.fromAddress = QStringLiteral("office@example.com");
-            s.fromName = QStringLiteral("Rent Office");
-            s.server = QStringLiteral("127.0.0.1");
-            s.port = server.port();
-            s.save(db);
-            db.exec(QStringLiteral("update tenants set dat1 = 'ann@example.com' where tid = 1"));
-        });
+        TMain& main = startOn(f, [&](Database& db) { useServer(db, server.port()); });
+        ProgressWatch watch;
         main.command(QStringLiteral("tenants"))->trigger();
         auto* tenants = main.findChild<TTenForm*>();
         for (int tid : {1, 2}) {
@@ -246,6 +274,8 @@ private slots:
             click(tenants, "statementButton");
         }
         QVERIFY(f.dialogs.done());
+        // Sent from the mailing list's progress window, once: not for the tenant without one.
+        QCOMPARE(watch.shown, 1);
         QCOMPARE(f.messages.texts(),
                  (QStringList{QStringLiteral("The statement was sent to ann@example.com."),
                               QStringLiteral("The tenant has no e-mail address.")}));
@@ -263,6 +293,44 @@ private slots:
                  QStringLiteral("application/pdf"));
         QVERIFY(QByteArray::fromHex(pdf.value(QStringLiteral("data")).toString().toLatin1())
                     .startsWith("%PDF"));
+    }
+
+    // A server that is not there is named in the warning; one that takes the connection and
+    // never answers leaves the program answering, so that Cancel stops the sending at once.
+    void statementNotSent_data()
+    {
+        QTest::addColumn<bool>("silent");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("server down") << false
+                                     << "The statement was not sent: Could not connect to the "
+                                        "mail server 127.0.0.1 (port %1)";
+        QTest::newRow("silent server, cancelled")
+            << true << "The statement was not sent: sending was cancelled.";
+    }
+    void statementNotSent()
+    {
+        QFETCH(bool, silent);
+        QFETCH(QString, said);
+        MailServer server({.silent = silent});
+        QVERIFY2(server.isRunning(), qPrintable(server.error()));
+        const int port = server.port();
+        if (!silent)
+            server.stop();
+        ShellFixture f(false);
+        TMain& main = startOn(f, [&](Database& db) { useServer(db, port); });
+        ProgressWatch watch;
+        watch.cancel = silent;
+        main.command(QStringLiteral("tenants"))->trigger();
+        auto* tenants = main.findChild<TTenForm*>();
+        QVERIFY(tenants->list()->table().locate(QStringLiteral("TID"), 1));
+        f.dialogs.then(range(QDate(2024, 1, 1), QDate(2024, 3, 31), "emailButton"));
+        click(tenants, "statementButton");
+        QVERIFY(f.dialogs.done());
+        QCOMPARE(watch.shown, 1);
+        QCOMPARE(f.messages.shown.size(), 1);
+        QCOMPARE(f.messages.shown[0].icon, Message::Warning);
+        QVERIFY2(f.messages.shown[0].text.startsWith(said.arg(port)),
+                 qPrintable(f.messages.shown[0].text));
     }
 };
 

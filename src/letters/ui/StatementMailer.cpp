@@ -2,21 +2,21 @@
 
 #include "ledger/TenantStatement.h"
 #include "ledger/ui/StatementCommands.h"
+#include "letters/MailBatch.h"
 #include "letters/MailSettings.h"
-#include "letters/SmtpClient.h"
 #include "letters/StatementMessage.h"
+#include "letters/ui/TMailProgress.h"
 #include "reports/ReportOutput.h"
 #include "shell/AppState.h"
 #include "shell/Guarded.h"
 #include "shell/Messages.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
 
 namespace {
 
-void sendStatement(AppState& state, const TenantStatement& s, Report& report, QWidget*)
+void sendStatement(AppState& state, const TenantStatement& s, Report& report, QWidget* parent)
 {
     MailSettings settings;
     if (!guarded([&] { settings = MailSettings::load(state.db); }))
@@ -42,14 +42,20 @@ void sendStatement(AppState& state, const TenantStatement& s, Report& report, QW
     });
     if (!written || pdf.isEmpty())
         return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    SmtpClient client(SmtpServer::from(settings));
-    const SmtpResult r = client.send(StatementMessage::compose(settings, s, pdf));
-    QApplication::restoreOverrideCursor();
-    if (r.ok())
+    // The mailing list's sender: the server may keep it waiting for a long time, and the
+    // program answers meanwhile.
+    MailBatch batch(settings);
+    const MailRules::Recipient to{s.tid, s.tenantNumber, s.tenantName, s.email};
+    batch.prepareComposed({{to, StatementMessage::compose(settings, s, pdf)}});
+    const MailBatchReport sent = TMailProgress::deliver(batch, 1, parent);
+    const MailOutcome& outcome = sent.outcomes.first();
+    if (outcome.status == MailOutcome::Sent)
         Messages::information(QStringLiteral("The statement was sent to %1.").arg(s.email));
+    else if (sent.cancelled)
+        Messages::warning(QStringLiteral("The statement was not sent: sending was cancelled."));
     else
-        Messages::warning(QStringLiteral("The statement was not sent: ") + r.error);
+        Messages::warning(QStringLiteral("The statement was not sent: ") +
+                          (outcome.error.isEmpty() ? sent.stopReason : outcome.error));
 }
 
 } // namespace

@@ -8,16 +8,12 @@
 #include "shell/Guarded.h"
 #include "shell/Messages.h"
 #include "shell/ui/DialogButtons.h"
-#include "shell/ui/Dialogs.h"
 
-#include <QEventLoop>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
-#include <QThread>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-#include <memory>
 
 TMailList::TMailList(AppState& state, int kind, int days,
                      const QList<MailRules::Recipient>& recipients, QWidget* parent)
@@ -96,34 +92,11 @@ void TMailList::send()
         return;
     }
 
-    // The messages are composed here, on the database's thread; the thread below only talks
+    // The messages are composed here, on the database's thread; the sending thread only talks
     // to the mail server, which may keep it waiting for a long time.
     MailBatch batch(m_state.db, settings, m_kind, m_days);
     batch.prepare(chosen);
-    TMailProgress progress(int(chosen.size()), this);
-    batch.server().stopRequested = [&progress] { return progress.cancelled(); };
-
-    MailBatchReport report;
-    {
-        Dialogs::ModalScope modal;
-        progress.show();
-        QEventLoop loop;
-        std::unique_ptr<QThread> worker(QThread::create([&] {
-            report = batch.deliver([&progress](int position, const MailOutcome& outcome) {
-                bool goOn = false;
-                // Waits for the window, so that Cancel pressed on a step stops right there.
-                QMetaObject::invokeMethod(
-                    &progress, [&] { return progress.step(position, outcome); },
-                    Qt::BlockingQueuedConnection, &goOn);
-                return goOn;
-            });
-        }));
-        connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
-        worker->start();
-        loop.exec();
-        worker->wait();
-        progress.hide();
-    }
+    const MailBatchReport report = TMailProgress::deliver(batch, int(chosen.size()), this);
 
     const QString summary = report.summary();
     if (!report.stopReason.isEmpty() && report.count(MailOutcome::Sent) == 0)

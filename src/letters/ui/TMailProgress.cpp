@@ -1,13 +1,17 @@
 #include "letters/ui/TMailProgress.h"
 
 #include "letters/MailBatch.h"
+#include "shell/ui/Dialogs.h"
 
+#include <QEventLoop>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QThread>
 #include <QVBoxLayout>
+#include <memory>
 
 TMailProgress::TMailProgress(int messages, QWidget* parent) : QDialog(parent)
 {
@@ -73,4 +77,31 @@ void TMailProgress::reject()
     m_cancelled = true;
     m_cancel->setEnabled(false);
     m_status->setText(QStringLiteral("Stopping..."));
+}
+
+MailBatchReport TMailProgress::deliver(MailBatch& batch, int messages, QWidget* parent)
+{
+    TMailProgress progress(messages, parent);
+    batch.server().stopRequested = [&progress] { return progress.cancelled(); };
+    MailBatchReport report;
+    Dialogs::ModalScope modal;
+    progress.show();
+    QEventLoop loop;
+    std::unique_ptr<QThread> worker(QThread::create([&] {
+        report = batch.deliver([&progress](int position, const MailOutcome& outcome) {
+            bool goOn = false;
+            // Waits for the window, so that Cancel pressed on a step stops right there.
+            QMetaObject::invokeMethod(
+                &progress, [&] { return progress.step(position, outcome); },
+                Qt::BlockingQueuedConnection, &goOn);
+            return goOn;
+        });
+    }));
+    connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    worker->start();
+    loop.exec();
+    worker->wait();
+    progress.hide();
+    batch.server().stopRequested = nullptr;
+    return report;
 }

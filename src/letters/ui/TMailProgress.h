@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <atomic>
 
+class MailBatch;
+struct MailBatchReport;
 struct MailOutcome;
 class QLabel;
 class QPlainTextEdit;
@@ -17,6 +19,11 @@ class TMailProgress : public QDialog
     Q_OBJECT
 public:
     TMailProgress(int messages, QWidget* parent);
+
+    // Sends BATCH's prepared messages on a thread of their own while the window shows how far
+    // it is: the program keeps answering while a slow or silent server keeps the thread
+    // waiting, and Cancel breaks the message under way off. The database is not touched.
+    static MailBatchReport deliver(MailBatch& batch, int messages, QWidget* parent);
 
     // The message at POSITION (1-based) is done; false once Cancel was pressed.
     bool step(int position, const MailOutcome& outcome);
