@@ -74,6 +74,61 @@ QString period(const QDate& from, const QDate& to)
     return DateRange::periodLine(from, to);
 }
 
+// The owner statement for a spreadsheet: what the printed one shows, a line each, named in
+// the first column: the units with each building's total after them, then the account.
+void ownerCsv(const OwnerAccount& a, const std::function<void(const QStringList&)>& line)
+{
+    line({QStringLiteral("Kind"), QStringLiteral("Building"), QStringLiteral("Apt/Suite"),
+          QStringLiteral("Date"), QStringLiteral("Description"), QStringLiteral("Income"),
+          QStringLiteral("Expenses"), QStringLiteral("To owner"), QStringLiteral("Reserve"),
+          QStringLiteral("Amount")});
+    // AMOUNTS: income, expenses, to owner, reserve, amount; a null one is left blank.
+    const auto add = [&](const QString& kind, const QString& building, const QString& suite,
+                         const QDate& date, const QString& description,
+                         const QVariantList& amounts) {
+        QStringList cells{kind, building, suite, ReportText::csv(date, ReportMask::Plain),
+                          description};
+        for (int i = 0; i < 5; ++i)
+            cells << ReportText::csv(amounts.value(i), ReportMask::Money);
+        line(cells);
+    };
+    const QVariant none;
+    for (qsizetype i = 0; i < a.units.size(); ++i) {
+        const OwnerAccount::Unit& u = a.units[i];
+        add(QStringLiteral("Unit"), u.building, u.suite, QDate(), QString(),
+            {money(u.income), money(u.expenses)});
+        if (i + 1 < a.units.size() && a.units[i + 1].buildId == u.buildId)
+            continue;
+        Money income, expenses;
+        for (const OwnerAccount::Unit& v : a.units) {
+            if (v.buildId == u.buildId) {
+                income += v.income;
+                expenses += v.expenses;
+            }
+        }
+        add(QStringLiteral("Building total"), u.building, QString(), QDate(), QString(),
+            {money(income), money(expenses)});
+    }
+    const auto total = [&](const QString& kind, const Money& amount,
+                           const QString& description = QString()) {
+        add(kind, QString(), QString(), QDate(), description,
+            {none, none, none, none, money(amount)});
+    };
+    total(QStringLiteral("Income collected"), a.income);
+    total(QStringLiteral("Expenses paid"), a.expenses);
+    total(QStringLiteral("Management fee"), a.managementFee,
+          QStringLiteral("%1 % of %2").arg(a.feePercent.toSql(), a.income.toSql()));
+    for (const OwnerAccount::Fee& f : a.fees)
+        add(QStringLiteral("Fee"), QString(), QString(), f.date, f.description,
+            {none, none, none, none, money(f.amount)});
+    total(QStringLiteral("Fees charged"), a.feesCharged);
+    for (const OwnerAccount::Disbursement& d : a.disbursements)
+        add(QStringLiteral("Disbursement"), QString(), QString(), d.date, d.reference,
+            {none, none, money(d.toOwner), money(d.reserve), money(d.toOwner + d.reserve)});
+    total(QStringLiteral("Disbursements made"), a.disbursed);
+    total(QStringLiteral("Balance due to the owner"), a.balance);
+}
+
 } // namespace
 
 std::unique_ptr<Report> tenantStatement(const TenantStatement& s, const QStringList& ownerInfo)
@@ -155,8 +210,7 @@ std::unique_ptr<Report> ownerStatement(const OwnerAccount& a, const QStringList&
                {{"Apt/Suite", "SUITE", 12, 302, ReportAlign::Left, ReportMask::Plain},
                 {"Income", "INCOME", 318, 100, ReportAlign::Right, ReportMask::Money},
                 {"Expenses", "EXPENSES", 423, 100, ReportAlign::Right, ReportMask::Money}});
-    // The building prints in its group header; a CSV line names it first.
-    r->csvField(QStringLiteral("Building"), QStringLiteral("BUILDING"));
+    r->csvLines = [a](const std::function<void(const QStringList&)>& line) { ownerCsv(a, line); };
 
     const QStringList columns = {QStringLiteral("BUILDID"), QStringLiteral("BUILDING"),
                                  QStringLiteral("SUITE"), QStringLiteral("INCOME"),

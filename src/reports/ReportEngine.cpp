@@ -477,6 +477,10 @@ void detailLines(Report& report, const std::function<void(const QStringList&)>& 
 {
     if (report.drawPages)
         return;
+    if (report.csvLines) {
+        report.csvLines(line);
+        return;
+    }
     std::vector<const ReportItem*> fields;
     for (const ReportItem& i : report.detail.items)
         if (i.visible && i.kind == ReportItem::Kind::Field)

@@ -39,7 +39,7 @@ int render(Report& report, ReportCanvas& canvas);
 
 // The text a detail field prints for every line, with its column heading first: what the
 // preview's "Save as CSV..." writes. Calls back once per line; never for a report that draws
-// its own pages. Throws DbError.
+// its own pages; a report's own csvLines instead when it has them. Throws DbError.
 void detailLines(Report& report, const std::function<void(const QStringList& cells)>& line);
 
 } // namespace ReportEngine

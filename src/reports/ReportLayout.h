@@ -207,6 +207,9 @@ public:
     std::vector<ReportItem> csvLeading;
     ReportItem& csvField(const QString& heading, const QString& column);
     ReportItem& csvField(const QString& heading, std::function<QVariant(const ReportRow&)> compute);
+    // Writes the CSV instead of the detail lines, headings first: for a report whose summary
+    // prints figures of its own (an account's lines) that a spreadsheet needs as well.
+    std::function<void(const std::function<void(const QStringList& cells)>& line)> csvLines;
 
     // The date printed in the page footer; today (Clock) when not set.
     QDate printDate;

@@ -54,6 +54,43 @@ Money incomeReport(Database& db, int oid, const QDate& from, const QDate& to)
     return total;
 }
 
+// The cells of a CSV file written by the reports, a list per line; quoted cells unquoted.
+QList<QStringList> readCsv(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QList<QStringList> out;
+    QStringList cells;
+    QString cell;
+    bool quoted = false;
+    const QString text = QString::fromUtf8(f.readAll());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (quoted) {
+            if (c == QLatin1Char('"') && i + 1 < text.size() && text[i + 1] == QLatin1Char('"'))
+                cell += text[++i];
+            else if (c == QLatin1Char('"'))
+                quoted = false;
+            else
+                cell += c;
+        } else if (c == QLatin1Char('"')) {
+            quoted = true;
+        } else if (c == QLatin1Char(',')) {
+            cells << cell;
+            cell.clear();
+        } else if (c == QLatin1Char('\n')) {
+            cells << cell;
+            cell.clear();
+            out << cells;
+            cells.clear();
+        } else if (c != QLatin1Char('\r')) {
+            cell += c;
+        }
+    }
+    return out;
+}
+
 Money openAmt(Database& db, int tid)
 {
     return Money::fromVariant(db.scalar(QStringLiteral("select ") +
@@ -226,6 +263,72 @@ private slots:
         const OwnerAccount other = OwnerAccount::load(db, 2, from, to);
         QCOMPARE(other.income, incomeReport(db, 2, from, to));
         QCOMPARE(other.income.toSql(), QStringLiteral("500.00"));
+    }
+
+    // The owner statement's CSV carries the printed figures: a line per unit, each building's
+    // total, then the account's lines, whose balance is the account's and adds up from them.
+    void ownerStatementCsv()
+    {
+        TestDb t;
+        Database& db = t.db();
+        addPortfolio(db);
+        addHistory(db);
+        const QDate from(2024, 1, 1), to(2024, 3, 31);
+        for (const char* sql : {
+                 "insert into buildings (BUILDID, OID, DESCRIPTION) values (3, 1, 'Ash, \"Rear\"')",
+                 "insert into apartments (APID, BID, SUITE) values (11, 1, '1B')",
+                 "insert into apartments (APID, BID, SUITE) values (30, 3, '3C')",
+                 "insert into cashbook (ACCID, TDATE, DESCRIPTION, CATID, INCOME, APID) values "
+                 "(9101, '2024-03-10', 'Laundry', 901, 40.25, 11)",
+                 "insert into cashbook (ACCID, TDATE, DESCRIPTION, CATID, INCOME, APID) values "
+                 "(9102, '2024-03-11', 'Storage', 901, 19.99, 30)",
+                 "insert into fees (FID, OID, TDATE, DESCRIPTION, CATEGORY, AMOUNT) values "
+                 "(501, 1, '2024-02-01', 'Inspection', 'Visits', 50)",
+                 "insert into fees (FID, OID, TDATE, DESCRIPTION, CATEGORY, AMOUNT) values "
+                 "(503, 1, '2024-03-02', 'Keys', 'Visits', 12.40)",
+                 "insert into disbursements (DISID, OID, TDATE, REFERENCE, TOOWNER, RESERVE, "
+                 "FEES) values (1, 1, '2024-03-01', 'March, \"final\"', 200, 50, 10)",
+             })
+            db.exec(QString::fromUtf8(sql));
+        const OwnerAccount a = OwnerAccount::load(db, 1, from, to);
+        const QString path = t.dir() + QStringLiteral("/owner.csv");
+        QVERIFY(ReportOutput::writeCsv(*StatementReports::ownerStatement(a, {}), path));
+        const QList<QStringList> lines = readCsv(path);
+        QCOMPARE(lines.value(0),
+                 (QStringList{"Kind", "Building", "Apt/Suite", "Date", "Description", "Income",
+                              "Expenses", "To owner", "Reserve", "Amount"}));
+        QStringList got;
+        for (qsizetype i = 1; i < lines.size(); ++i)
+            got << lines[i].join(QLatin1Char('|'));
+        QCOMPARE(got, (QStringList{
+                          "Unit|Ash, \"Rear\"|3C|||19.99|0.00|||",
+                          "Building total|Ash, \"Rear\"||||19.99|0.00|||",
+                          "Unit|Elm Court|1A|||900.00|120.00|||",
+                          "Unit|Elm Court|1B|||40.25|0.00|||",
+                          "Building total|Elm Court||||940.25|120.00|||",
+                          "Income collected|||||||||960.24",
+                          "Expenses paid|||||||||120.00",
+                          "Management fee||||7.50 % of 960.24|||||72.02",
+                          "Fee|||2024-02-01|Inspection|||||50.00",
+                          "Fee|||2024-03-02|Keys|||||12.40",
+                          "Fees charged|||||||||62.40",
+                          "Disbursement|||2024-03-01|March, \"final\"|||200.00|50.00|250.00",
+                          "Disbursements made|||||||||250.00",
+                          "Balance due to the owner|||||||||455.82",
+                      }));
+        // What a spreadsheet adds up from the lines is the account's balance.
+        Money sum;
+        for (const QStringList& l : lines) {
+            const Money amount = Money::parse(l.value(9).isEmpty() ? QStringLiteral("0") : l[9]);
+            if (l[0] == QLatin1String("Income collected"))
+                sum += amount;
+            else if (l[0] == QLatin1String("Expenses paid") ||
+                     l[0] == QLatin1String("Management fee") || l[0] == QLatin1String("Fee") ||
+                     l[0] == QLatin1String("Disbursement"))
+                sum -= amount;
+        }
+        QCOMPARE(sum, a.balance);
+        QCOMPARE(lines.last().value(9), a.balance.toSql());
     }
 
     void managementFeePeriodChargedOnce_data()
