@@ -84,12 +84,34 @@ QList<bool> textBlobParameters(const QSqlQuery& query, qsizetype count)
     return textBlob;
 }
 
-std::string baseDpb()
+struct ServerLogin
+{
+    QString user = QLatin1String(Database::User);
+    QString password = QLatin1String(Database::Password);
+};
+
+ServerLogin& serverLogin()
+{
+    static ServerLogin login;
+    return login;
+}
+
+QString userFor(const QString& path)
+{
+    return Database::isRemote(path) ? serverLogin().user : QLatin1String(Database::User);
+}
+
+QString passwordFor(const QString& path)
+{
+    return Database::isRemote(path) ? serverLogin().password : QLatin1String(Database::Password);
+}
+
+std::string baseDpb(const QString& path)
 {
     std::string dpb;
     dpb += char(isc_dpb_version1);
-    addDpbString(dpb, isc_dpb_user_name, Database::User);
-    addDpbString(dpb, isc_dpb_password, Database::Password);
+    addDpbString(dpb, isc_dpb_user_name, userFor(path).toUtf8());
+    addDpbString(dpb, isc_dpb_password, passwordFor(path).toUtf8());
     return dpb;
 }
 
@@ -111,7 +133,7 @@ bool hasCode(const ISC_STATUS* status, ISC_STATUS code)
 // more here for its code.
 bool openedElsewhere(const QString& path)
 {
-    const std::string dpb = baseDpb();
+    const std::string dpb = baseDpb(path);
     const QByteArray file = QFile::encodeName(path);
     ISC_STATUS_ARRAY status = {};
     isc_db_handle handle = 0;
@@ -121,6 +143,31 @@ bool openedElsewhere(const QString& path)
         return false;
     }
     return hasCode(status, isc_already_opened);
+}
+
+// Why a server refused PATH, in words the user can act on; empty when the engine's own text
+// says it better. The driver passes on only the words, so the attachment is tried once more
+// for the codes.
+QString serverRefusal(const QString& path)
+{
+    const std::string dpb = baseDpb(path);
+    const QByteArray target = path.toUtf8();
+    ISC_STATUS_ARRAY status = {};
+    isc_db_handle handle = 0;
+    isc_attach_database(status, 0, target.constData(), &handle, short(dpb.size()), dpb.data());
+    if (!failed(status)) {
+        isc_detach_database(status, &handle);
+        return QString();
+    }
+    const QString server = Database::serverOf(path);
+    if (hasCode(status, isc_network_error) || hasCode(status, isc_net_connect_err) ||
+        hasCode(status, isc_net_lookup_err))
+        return Database::ServerDown.arg(server);
+    if (hasCode(status, isc_login))
+        return Database::BadLogin.arg(server, serverLogin().user);
+    if (hasCode(status, isc_io_error) || hasCode(status, isc_bad_db_format))
+        return Database::NoDatabase.arg(server, path.mid(server.size() + 1));
+    return QString();
 }
 
 quint32 le32(const QByteArray& bytes, int at)
@@ -186,6 +233,13 @@ QString missingPages(const QString& path)
 
 const QString Database::InUse =
     QStringLiteral("The database is in use by another Keystead program on this computer.");
+const QString Database::ServerDown =
+    QStringLiteral("The database server %1 does not answer. Check that the server is running "
+                   "and that its name and port are right.");
+const QString Database::BadLogin =
+    QStringLiteral("The database server %1 refused the user name \"%2\" or its password.");
+const QString Database::NoDatabase =
+    QStringLiteral("The database server %1 has no database \"%2\". Check the path or alias.");
 const QString Database::Damaged =
     QStringLiteral("The database file is damaged: %1. Nothing was changed in it. Restore %2 "
                    "from your latest backup, then start again.");
@@ -200,6 +254,34 @@ bool nextRow(QSqlQuery& query)
     return false;
 }
 
+void Database::setServerLogin(const QString& user, const QString& password)
+{
+    serverLogin() = {user, password};
+}
+
+QString Database::serverUser()
+{
+    return serverLogin().user;
+}
+
+bool Database::isRemote(const QString& path)
+{
+    return path.contains(QLatin1Char(':'));
+}
+
+QString Database::serverOf(const QString& path)
+{
+    const qsizetype colon = path.indexOf(QLatin1Char(':'));
+    return colon < 0 ? QString() : path.left(colon);
+}
+
+bool Database::isConflict(const DbError& error)
+{
+    const QString& m = error.message();
+    return m.contains(QLatin1String("update conflicts with concurrent update")) ||
+           m.contains(QLatin1String("deadlock")) || m.contains(QLatin1String("lock conflict"));
+}
+
 Database::Database(const QString& connectionName) : m_name(connectionName) {}
 
 Database::~Database()
@@ -212,13 +294,13 @@ bool Database::Connect(const QString& path, QString* error)
     Disconnect();
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), m_name);
     db.setDatabaseName(path);
-    db.setUserName(QLatin1String(User));
-    db.setPassword(QLatin1String(Password));
+    db.setUserName(userFor(path));
+    db.setPassword(passwordFor(path));
     // The driver reads and writes texts as UTF-8, so the connection must speak it (Qt 6.4
     // always does; the option keeps it so with drivers that honour it).
     db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
     m_path = path;
-    const bool local = !path.contains(QLatin1Char(':'));
+    const bool local = !isRemote(path);
     // A local path that does not exist would otherwise be reported as a bare I/O error.
     if (local && !QFileInfo::exists(path)) {
         if (error)
@@ -237,8 +319,14 @@ bool Database::Connect(const QString& path, QString* error)
         }
     }
     if (!db.open()) {
-        if (error)
-            *error = local && openedElsewhere(path) ? InUse : errorText(db.lastError());
+        if (error) {
+            *error = errorText(db.lastError());
+            if (local && openedElsewhere(path))
+                *error = InUse;
+            else if (!local)
+                if (const QString refusal = serverRefusal(path); !refusal.isEmpty())
+                    *error = refusal;
+        }
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_name);
         return false;
@@ -422,12 +510,12 @@ void Database::rollback()
 bool Database::createFile(const QString& path, bool forcedWrites, QString* error,
                           const char* charset)
 {
-    if (QFileInfo::exists(path)) {
+    if (!isRemote(path) && QFileInfo::exists(path)) {
         if (error)
             *error = QStringLiteral("%1 already exists; it is left as it is.").arg(path);
         return false;
     }
-    std::string dpb = baseDpb();
+    std::string dpb = baseDpb(path);
     addDpbInt(dpb, isc_dpb_page_size, 8192);
     addDpbInt(dpb, isc_dpb_sql_dialect, 3);
     addDpbInt(dpb, isc_dpb_force_write, forcedWrites ? 1 : 0);
@@ -447,7 +535,7 @@ bool Database::createFile(const QString& path, bool forcedWrites, QString* error
 
 bool Database::setForcedWrites(const QString& path, bool on, QString* error)
 {
-    std::string dpb = baseDpb();
+    std::string dpb = baseDpb(path);
     addDpbInt(dpb, isc_dpb_force_write, on ? 1 : 0);
     const QByteArray file = QFile::encodeName(path);
     ISC_STATUS_ARRAY status = {};

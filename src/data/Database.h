@@ -24,6 +24,18 @@ public:
     // The character set of new files and of every text column.
     static constexpr const char* Charset = "WIN1252";
 
+    // The user and password a connection to a database server logs in with; the embedded
+    // engine takes User and Password above. One for the whole program (every connection of
+    // it reaches the same server).
+    static void setServerLogin(const QString& user, const QString& password);
+    static QString serverUser();
+
+    // Whether PATH names a database on a server ("host:path" or "host/port:path") rather
+    // than a file opened by the embedded engine.
+    static bool isRemote(const QString& path);
+    // The server part of a remote PATH ("host" or "host/port"), empty for a local one.
+    static QString serverOf(const QString& path);
+
     explicit Database(const QString& connectionName = QStringLiteral("keystead"));
     ~Database();
     Database(const Database&) = delete;
@@ -32,10 +44,14 @@ public:
     // Opens the file (embedded when the path has no host part, "host:/path" reaches a server).
     // Closes a previous connection first. Returns false with the reason in *error: InUse when
     // another program on this computer has the file open, Damaged (with what is wrong) when a
-    // local file holds fewer pages than the database uses, else the engine's text.
+    // local file holds fewer pages than the database uses; for a server ServerDown, BadLogin
+    // or NoDatabase; else the engine's text.
     bool Connect(const QString& path, QString* error = nullptr);
     static const QString InUse;
     static const QString Damaged;
+    static const QString ServerDown; // %1 the server
+    static const QString BadLogin;   // %1 the server, %2 the user
+    static const QString NoDatabase; // %1 the server, %2 the database
     void Disconnect();
     bool isOpen() const;
     QString path() const { return m_path; }
@@ -68,6 +84,10 @@ public:
     int NextKey(const QString& generator);
 
     bool inTransaction() const { return m_inTransaction; }
+
+    // Whether ERROR is the engine refusing a change because another connection changed or
+    // holds the same row (an update conflict, a deadlock, a lock conflict).
+    static bool isConflict(const DbError& error);
 
     // Test seam: called with each statement's text before it runs; may throw DbError.
     std::function<void(const QString& sql)> beforeExec;
