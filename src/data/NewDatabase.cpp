@@ -1,6 +1,7 @@
 #include "data/NewDatabase.h"
 
 #include "data/Database.h"
+#include "data/Desks.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -108,6 +109,8 @@ bool create(const QString& path, QString* error)
                     t.commit();
                 }
                 runScript(db, QStringLiteral("indexes.sql"));
+                for (const QString& statement : Desks::missingStatements(db))
+                    db.exec(statement);
                 ok = true;
             } catch (const DbError& e) {
                 if (error)
@@ -119,6 +122,9 @@ bool create(const QString& path, QString* error)
     }
     if (ok)
         ok = Database::setForcedWrites(path, true, error);
+    // A server keeps its files as it sees fit.
+    if (Database::isRemote(path))
+        return ok;
     if (ok)
         ok = QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     if (!ok)

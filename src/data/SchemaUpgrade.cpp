@@ -2,6 +2,7 @@
 
 #include "data/Cipher.h"
 #include "data/Database.h"
+#include "data/Desks.h"
 #include "data/NewDatabase.h"
 #include "data/SqlText.h"
 
@@ -126,6 +127,7 @@ public:
     void setupOrder();
     void feePeriods();
     void indexes();
+    void desks();
 
 private:
     // Runs STATEMENTS in one transaction: they commit together or not at all, so a failure
@@ -143,12 +145,24 @@ private:
 
     Database& m_db;
     UpgradeResult& m_result;
+    bool m_aloneChecked = false;
 };
 
 void Upgrade::run(const QString& step, const QStringList& statements)
 {
     if (statements.isEmpty())
         return;
+    // Changing the schema under other desks would fail on their open transactions or change
+    // tables they are reading; it waits until they have gone.
+    if (!m_aloneChecked) {
+        const QList<Desks::Desk> others = Desks::others(m_db);
+        if (!others.isEmpty()) {
+            m_result.ok = false;
+            m_result.error = Desks::othersConnected(QStringLiteral("The database upgrade"), others);
+            throw Failed();
+        }
+        m_aloneChecked = true;
+    }
     QString current;
     try {
         Transaction t(m_db);
@@ -493,6 +507,13 @@ void Upgrade::indexes()
         run(step, {statement});
 }
 
+// What other desks hear of each other's changes, and the lock of posting.
+void Upgrade::desks()
+{
+    run(QStringLiteral("added the change events of the shared tables and DESKLOCKS"),
+        Desks::missingStatements(m_db));
+}
+
 } // namespace
 
 UpgradeResult UpgradeSchema(Database& db)
@@ -512,6 +533,7 @@ UpgradeResult UpgradeSchema(Database& db)
         upgrade.setupOrder();
         upgrade.feePeriods();
         upgrade.indexes();
+        upgrade.desks();
     } catch (const Failed&) {
     } catch (const DbError& e) {
         result.ok = false;
