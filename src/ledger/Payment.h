@@ -103,8 +103,11 @@ struct PaymentResult
 // or deleted meanwhile.
 //
 // Errors: a rule that says no throws PaymentRefused with the user's message and changes
-// nothing; a database failure throws DbError. confirm() is all or nothing: when it fails the
-// open transaction is as it was before it, so the caller may try again or cancel.
+// nothing; a database failure throws DbError. A change that meets rows another desk has
+// changed since the transaction began (or is changing) ends the whole payment: everything is
+// rolled back, isOpen() is false and PaymentRefused carries ChangedElsewhere. confirm() is all or
+// nothing: when it fails the open transaction is as it was before it, so the caller may try again
+// or cancel.
 class Payment
 {
 public:
@@ -190,9 +193,11 @@ public:
     static const QString InvalidAmount;
     static const QString PeriodsRange;
     static const QString NumberWithoutAmount; // %1 "check" or "credit card"
+    static const QString ChangedElsewhere;    // another desk changed the tenant's charges
 
 private:
     void requireOpen() const;
+    template <typename Work> auto atThisDesk(Work&& work) -> decltype(work());
     OpenCharge chargeOfTenant(int chId) const;
 
     Database& m_db;

@@ -2,6 +2,7 @@
 
 #include "data/Clock.h"
 #include "data/Database.h"
+#include "data/Desks.h"
 #include "data/SqlText.h"
 
 #include <QSqlRecord>
@@ -310,6 +311,17 @@ PostingReport Posting::PostDueCharges(int chargeAheadDays)
 {
     PostingReport report;
     reloadFrequencies();
+    // Desks sharing a server post one at a time: a desk starting while another posts waits,
+    // then finds the charges posted. (The embedded engine admits one program only.)
+    std::optional<DeskLock> oneDesk;
+    if (Database::isRemote(m_db.path())) {
+        try {
+            oneDesk.emplace(m_db, QLatin1String(DeskLock::Posting));
+        } catch (const DbError& e) {
+            report.error = e.message();
+            return report;
+        }
+    }
     // A negative count would also turn "NextDate--N" into a comment.
     const int ahead = std::max(0, chargeAheadDays);
     // A NULL flag reads as 0: such a row is active.

@@ -124,9 +124,9 @@ public:
     // Posts the next N due dates whatever today is, stopping at ENDDATE; 1 or 2 as above.
     int PostChargesAhead(const RecurRow& row, int n);
     // Posts every active row whose NEXTDATE is at most CHARGEAHEADDAYS after today (a negative
-    // count is taken as 0). Each row is its own unit of work; never throws for a row, see
-    // PostingReport. Inside a caller's transaction a reported error leaves that transaction
-    // for the caller to roll back.
+    // count is taken as 0). On a server one desk at a time (DeskLock::Posting). Each row is its own
+    // unit of work; never throws for a row, see PostingReport. Inside a caller's transaction a
+    // reported error leaves that transaction for the caller to roll back.
     PostingReport PostDueCharges(int chargeAheadDays);
 
     // Charges stored by the last PostRecurringCharge or PostChargesAhead (0 when it failed).

@@ -337,6 +337,15 @@ void TChargeForm::relist(int chId)
     showTotals();
 }
 
+void TChargeForm::refused(const PaymentRefused& e)
+{
+    Messages::warning(e.message());
+    // Ended by a change at another desk: there is nothing left to work on.
+    if (!m_payment.isOpen())
+        QMetaObject::invokeMethod(
+            this, [this] { QDialog::reject(); }, Qt::QueuedConnection);
+}
+
 void TChargeForm::showTotals()
 {
     if (!m_payment.isOpen())
@@ -375,7 +384,7 @@ bool TChargeForm::editCharge(int row, int column, const QString& text)
             }
         }
     } catch (const PaymentRefused& e) {
-        Messages::warning(e.message());
+        refused(e);
     } catch (const DbError& e) {
         Messages::error(e.message());
     }
@@ -425,7 +434,7 @@ bool TChargeForm::readReceived()
         try {
             m_payment.setReceived(amounts[0], amounts[1], amounts[2]);
         } catch (const PaymentRefused& e) {
-            Messages::warning(e.message());
+            refused(e);
             good = false;
         }
     }
@@ -455,7 +464,7 @@ void TChargeForm::accept()
         }
         stored = m_payment.confirm();
     } catch (const PaymentRefused& e) {
-        Messages::warning(e.message());
+        refused(e);
         return;
     } catch (const DbError& e) {
         Messages::error(e.message());
@@ -481,7 +490,10 @@ void TChargeForm::addCharge()
         const int chId = m_payment.addCharge(dialog.type(), dialog.amount(), dialog.billingDate());
         relist(chId);
     } catch (const PaymentRefused& e) {
-        Messages::plain(e.message());
+        if (m_payment.isOpen())
+            Messages::plain(e.message());
+        else
+            refused(e);
     } catch (const DbError& e) {
         Messages::error(e.message());
     }
@@ -497,6 +509,9 @@ void TChargeForm::deleteCharge()
                 QStringLiteral("Are you sure you want to delete the selected charge?")))
             return;
         m_payment.deleteCharge(charges.asInt(QStringLiteral("CHID")));
+    } catch (const PaymentRefused& e) {
+        refused(e);
+        return;
     } catch (const DbError& e) {
         Messages::error(e.message());
     }
@@ -513,7 +528,7 @@ void TChargeForm::chargeAhead()
         m_payment.chargeAhead(dialog.periods(), &skipped);
         m_state.tables().Recurs->refresh();
     } catch (const PaymentRefused& e) {
-        Messages::warning(e.message());
+        refused(e);
     } catch (const DbError& e) {
         Messages::error(e.message());
     }

@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+class PaymentRefused;
+
 class AppState;
 class ChargesModel;
 class Payment;
@@ -63,6 +65,8 @@ private:
     // Reads the charges again, staying on CHID when given, and shows the totals.
     void relist(int chId = 0);
     void showTotals();
+    // Shows why the payment refused; closes the screen when it ended the payment.
+    void refused(const PaymentRefused& e);
 
     AppState& m_state;
     Payment& m_payment;
