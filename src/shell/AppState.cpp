@@ -1,6 +1,7 @@
 #include "shell/AppState.h"
 
 #include "data/Dataset.h"
+#include "shell/DeskEvents.h"
 #include "shell/SharedTables.h"
 
 #include <QCoreApplication>
@@ -15,6 +16,7 @@ AppState::AppState(QObject* parent) : QObject(parent)
 
 AppState::~AppState()
 {
+    m_deskEvents.reset();
     m_tables.reset();
     db.Disconnect();
 }
@@ -28,6 +30,13 @@ QString AppState::defaultDataFolder()
         return beside;
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
            QStringLiteral("/MYDATA/");
+}
+
+void AppState::listenToOtherDesks()
+{
+    m_deskEvents = std::make_unique<DeskEvents>(*this);
+    if (!m_deskEvents->start())
+        m_deskEvents.reset();
 }
 
 bool AppState::OpenSharedTables(QString* error)

@@ -2,6 +2,7 @@
 
 #include "data/Database.h"
 #include "data/Money.h"
+#include "shell/ServerConnection.h"
 #include "shell/Settings.h"
 
 #include <QObject>
@@ -10,6 +11,7 @@
 
 class SharedTables;
 class Dataset;
+class DeskEvents;
 
 // The program-wide state that the main window owns: the connection, the shared tables, the
 // settings, the owner information, who is logged in and the shared search state. Core rules
@@ -43,7 +45,13 @@ public:
     Money TotalExpense;
     bool TotalsKnown = false;
 
-    QString databasePath() const { return DataFolder + DatabaseFile; }
+    // The database on a server, when one is chosen; the file of the data folder otherwise.
+    ServerConnection server;
+
+    QString databasePath() const
+    {
+        return server.isSet() ? server.connectionString() : DataFolder + DatabaseFile;
+    }
 
     // The data folder beside the program, or the user's application-data folder when that
     // one cannot be written.
@@ -53,6 +61,11 @@ public:
     bool OpenSharedTables(QString* error);
     SharedTables& tables() { return *m_tables; }
     bool tablesOpen() const { return m_tables != nullptr; }
+
+    // The other desks' changes, heard once the shared tables are open on a server; null
+    // before and on a local file.
+    DeskEvents* deskEvents() const { return m_deskEvents.get(); }
+    void listenToOtherDesks();
 
     // ChargeAheadDays and the eleven owner-information texts from SETUP; fewer than eleven rows
     // repeat the last row's text.
@@ -68,5 +81,6 @@ signals:
     void cashbookChanged();
 
 private:
+    std::unique_ptr<DeskEvents> m_deskEvents;
     std::unique_ptr<SharedTables> m_tables;
 };

@@ -179,7 +179,9 @@ struct Move
 } // namespace
 
 RestoreJob::RestoreJob(const QString& archive, const QString& databasePath)
-    : m_archive(archive), m_databasePath(QFileInfo(databasePath).absoluteFilePath())
+    : m_archive(archive),
+      m_databasePath(Database::isRemote(databasePath) ? databasePath
+                                                      : QFileInfo(databasePath).absoluteFilePath())
 {
 }
 
@@ -196,6 +198,10 @@ bool RestoreJob::check(QString* error, const BackupProgress& progress)
             *error = why.isEmpty() ? QString() : why + QLatin1Char('\n') + NothingChanged;
         return false;
     };
+    if (Database::isRemote(m_databasePath))
+        return refuse(QStringLiteral("A database on a server is restored on the computer that "
+                                     "holds it, not here: %1.")
+                          .arg(m_databasePath));
     QFile archiveFile(m_archive);
     if (!archiveFile.open(QIODevice::ReadOnly))
         return refuse(QStringLiteral("The backup %1 cannot be read: %2")

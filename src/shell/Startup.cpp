@@ -12,6 +12,8 @@ namespace Startup {
 Outcome openDatabase(AppState& state)
 {
     QString error;
+    if (state.server.isSet())
+        Database::setServerLogin(state.server.user, state.server.password);
     if (!state.db.Connect(state.databasePath(), &error)) {
         Messages::plain(QStringLiteral("Error Connecting to database 1"));
         // Why: another program has the file open, the file is damaged, or the engine's words.
@@ -40,6 +42,7 @@ Outcome openDatabase(AppState& state)
         return Quit;
     }
     state.loadSetup();
+    state.listenToOtherDesks();
     return Continue;
 }
 

@@ -58,8 +58,8 @@ private slots:
         QCOMPARE(tops, (QStringList{"&File", "&System Parameters", "&Emails", "&Rentals", "&Window",
                                     "&Tools", "Re&ports", "&Help"}));
         QCOMPARE(menuTexts(topMenu(main, "&File")),
-                 (QStringList{"&Backup...", "&Restore...", "&Log Off...", "-", "&Setup",
-                              "&Options...", "-", "&Close"}));
+                 (QStringList{"&Backup...", "&Restore...", "&Log Off...", "&Who Is Connected...",
+                              "-", "&Setup", "&Options...", "-", "&Close"}));
         QCOMPARE(menuTexts(topMenu(main, "&Window")),
                  (QStringList{"&Tile Vertically", "&Cascade", "&Arrange", "-", "&Minimize All",
                               "C&lose", "Clos&e All"}));

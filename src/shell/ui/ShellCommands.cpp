@@ -7,6 +7,7 @@
 #include "shell/Restore.h"
 #include "shell/ui/Dialogs.h"
 #include "shell/ui/TAboutBox.h"
+#include "shell/ui/TDesksForm.h"
 #include "shell/ui/TFormOptions.h"
 #include "shell/ui/TFormProgress.h"
 #include "shell/ui/THelpForm.h"
@@ -143,6 +144,10 @@ void connectShellCommands(TMain& main)
     main.enable(QStringLiteral("options"), [&main] { ShellCommands::options(main); });
     main.enable(QStringLiteral("backup"), [&main] { ShellCommands::backup(main); });
     main.enable(QStringLiteral("restore"), [&main] { ShellCommands::restore(main); });
+    main.enable(QStringLiteral("desks"), [&main] {
+        TDesksForm desks(main.state().db, &main);
+        Dialogs::exec(&desks);
+    });
     main.enable(QStringLiteral("help"), [&main] { THelpForm::showContents(&main); });
     main.enable(QStringLiteral("about"), [&main] {
         TAboutBox about(&main);

@@ -32,6 +32,9 @@ TFormPass::TFormPass(QWidget* parent) : QDialog(parent)
     note->setWordWrap(true);
 
     auto* buttons = okCancelButtons(this, QStringLiteral("Ok"), QStringLiteral("Cancel"));
+    m_connect = namedButton(QStringLiteral("Connect to..."), "connectButton");
+    buttons->addButton(m_connect, QDialogButtonBox::ActionRole);
+    connect(m_connect, &QPushButton::clicked, this, [this] { done(ConnectRequested); });
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);

@@ -16,6 +16,7 @@
 #include "shell/ui/Icons.h"
 #include "shell/ui/ShellCommands.h"
 #include "shell/ui/Splash.h"
+#include "shell/ui/TConnectForm.h"
 #include "shell/ui/TFormPass.h"
 #include "shell/ui/TFormWorkers.h"
 
@@ -44,6 +45,7 @@ TMain::TMain(AppState& state, QWidget* parent) : QMainWindow(parent), m_state(st
         m_state.DataFolder = AppState::defaultDataFolder();
     m_state.db.Disconnect();
     Settings::readDefault(m_state.settings);
+    m_state.server = ServerConnection::readDefault();
 
     m_header = new Header;
     // "dddd mmmm, dd yyyy": Wednesday December, 10 2008.
@@ -104,6 +106,7 @@ void TMain::buildMenus()
     addCommand(file, QStringLiteral("restore"), QStringLiteral("&Restore..."),
                QKeySequence(Qt::CTRL | Qt::Key_R));
     addCommand(file, QStringLiteral("logOff"), QStringLiteral("&Log Off..."));
+    addCommand(file, QStringLiteral("desks"), QStringLiteral("&Who Is Connected..."));
     file->addSeparator();
     QMenu* setup = file->addMenu(QStringLiteral("&Setup"));
     addCommand(setup, QStringLiteral("users"), QStringLiteral("&Users..."),
@@ -371,25 +374,42 @@ bool TMain::Login()
     TFormPass dialog(this);
     dialog.userIdEdit()->clear();
     dialog.passwordEdit()->clear();
-    Dataset* users = m_state.tables().Users;
+    // Only before anything is open: the windows show rows of the database they were opened on.
+    dialog.connectButton()->setVisible(m_atStartup);
     for (;;) {
+        // Opened again by "Connect to..." (or closed when that failed).
+        Dataset* users = m_state.tablesOpen() ? m_state.tables().Users : nullptr;
         // With the only user's ID filled in, the password is what is left to type.
-        if (users->rowCount() == 1) {
+        if (m_state.db.isOpen() && m_state.tablesOpen() && users->rowCount() == 1) {
             dialog.userIdEdit()->setText(users->valueAt(0, QStringLiteral("ID")).toString());
             dialog.passwordEdit()->setFocus();
         } else {
             dialog.userIdEdit()->setFocus();
         }
         // The dialog stays open while the ID is blank.
+        bool reconnected = false;
         for (;;) {
-            if (Dialogs::exec(&dialog) != QDialog::Accepted)
+            const int result = Dialogs::exec(&dialog);
+            if (result == TFormPass::ConnectRequested) {
+                chooseConnection();
+                reconnected = true;
+                break;
+            }
+            if (result != QDialog::Accepted)
                 return false;
+            if (!m_state.db.isOpen()) {
+                Messages::warning(QStringLiteral("There is no database to log in to: choose one "
+                                                 "with \"Connect to...\"."));
+                continue;
+            }
             dialog.userIdEdit()->setText(dialog.userIdEdit()->text().trimmed());
             dialog.passwordEdit()->setText(dialog.passwordEdit()->text().trimmed());
             if (!dialog.userIdEdit()->text().isEmpty())
                 break;
             Messages::warning(Users::loginMessage(Users::LoginAttempt::BlankId));
         }
+        if (reconnected)
+            continue;
         const Users::LoginAttempt attempt = Users::checkLogin(
             m_state.db, dialog.userIdEdit()->text(), dialog.passwordEdit()->text());
         if (attempt.outcome == Users::LoginAttempt::Ok) {
@@ -414,13 +434,46 @@ bool TMain::firstShowing()
     return result;
 }
 
+bool TMain::openDatabase()
+{
+    // A server whose password is not remembered asks for it first.
+    const bool ask = m_state.server.isSet() && m_state.server.password.isEmpty();
+    bool opened = !ask && Startup::openDatabase(m_state) == Startup::Continue;
+    while (!opened) {
+        // A server that could not be reached may be chosen again; anything else ends here.
+        if (!ask && (m_state.db.isOpen() || !m_state.server.isSet()))
+            return false;
+        if (!askConnection())
+            return false;
+        opened = Startup::openDatabase(m_state) == Startup::Continue;
+    }
+    return true;
+}
+
+bool TMain::askConnection()
+{
+    TConnectForm dialog(m_state.server, this);
+    if (Dialogs::exec(&dialog) != QDialog::Accepted)
+        return false;
+    m_state.server = dialog.connection();
+    m_state.server.writeDefault();
+    return true;
+}
+
+bool TMain::chooseConnection()
+{
+    return askConnection() && Startup::openDatabase(m_state) == Startup::Continue;
+}
+
 bool TMain::startUp()
 {
-    const Startup::Outcome outcome = Startup::openDatabase(m_state);
-    if (outcome != Startup::Continue)
+    if (!openDatabase())
         return false;
     // Without user control only the login is left out; the steps after it still run.
-    if (m_state.settings.PasswordChecking && !Login())
+    m_atStartup = true;
+    const bool loggedIn = !m_state.settings.PasswordChecking || Login();
+    m_atStartup = false;
+    if (!loggedIn)
         return false;
     for (const auto& [stage, step] : m_startupSteps)
         if (!step())

@@ -54,6 +54,9 @@ public:
 
     // The login loop of the "Log In" dialog; true once a user is logged in.
     bool Login();
+    // "Connect to...": asks where the database is and opens it there (remembered in the
+    // settings). False when cancelled or when the database could not be opened (shown).
+    bool chooseConnection();
 
     // Where a start-up step stands: the books are brought up to date before anything is
     // shown.
@@ -86,6 +89,8 @@ private:
     QAction* addCommand(QMenu* menu, const QString& key, const QString& text,
                         const QKeySequence& shortcut = QKeySequence());
     bool startUp();
+    bool openDatabase();
+    bool askConnection();
     void buildMenus();
     void buildCommandBar();
     void connectCommands();
@@ -103,4 +108,5 @@ private:
     bool m_started = false;
     bool m_autoStart = true;
     bool m_closedForStop = false;
+    bool m_atStartup = false;
 };
