@@ -12,6 +12,12 @@ struct AdminCommand
     int (*run)(const QStringList& args, QTextStream& out, QTextStream& err);
 };
 
+// The server given with --server ("host" or "host/port"), empty for files on this computer.
+QString& adminServer();
+// PATH as the commands open it: on the --server when one was given.
+QString adminPath(const QString& path);
+
+int cmdDesks(const QStringList& args, QTextStream& out, QTextStream& err);
 int cmdCreate(const QStringList& args, QTextStream& out, QTextStream& err);
 int cmdUpgrade(const QStringList& args, QTextStream& out, QTextStream& err);
 int cmdPostDue(const QStringList& args, QTextStream& out, QTextStream& err);

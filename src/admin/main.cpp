@@ -1,5 +1,6 @@
 #include "admin/Commands.h"
 
+#include "data/Database.h"
 #include "shell/StopSignals.h"
 
 #include <QCoreApplication>
@@ -46,6 +47,8 @@ const AdminCommand Commands[] = {
      "pack the database and the other files of its folder into one backup file", cmdBackup},
     {"restore", "restore IN.bck PATH [--force]",
      "check a backup file and put its database at PATH (--force replaces one there)", cmdRestore},
+    {"desks", "desks PATH", "list the other programs connected to a database on a server",
+     cmdDesks},
 };
 
 void printHelp(QTextStream& out)
@@ -54,6 +57,12 @@ void printHelp(QTextStream& out)
     for (const AdminCommand& c : Commands)
         out << "  " << QString::fromLatin1(c.usage).leftJustified(58) << ' ' << c.summary << '\n';
     out << "  " << QStringLiteral("--help").leftJustified(58) << " show this list\n";
+    out << "\nBefore the command, for a database on a Firebird server (PATH is then the path "
+           "or alias there):\n"
+           "  --server HOST[/PORT]   the server\n"
+           "  --user NAME            the server login (SYSDBA unless given)\n"
+           "  --password-stdin       read the login's password from the first line of the "
+           "input\n";
 }
 
 } // namespace
@@ -79,7 +88,44 @@ int main(int argc, char** argv)
         printHelp(out);
         return args.isEmpty() ? 2 : 0;
     }
+    // The server and its login, before the command.
+    QString user = QStringLiteral("SYSDBA");
+    QString password;
+    bool passwordGiven = false;
+    while (!args.isEmpty() && args.first().startsWith(QLatin1String("--"))) {
+        const QString option = args.takeFirst();
+        if (option == QLatin1String("--password-stdin")) {
+            QTextStream in(stdin);
+            password = in.readLine();
+            passwordGiven = true;
+        } else if ((option == QLatin1String("--server") || option == QLatin1String("--user")) &&
+                   !args.isEmpty()) {
+            (option == QLatin1String("--server") ? adminServer() : user) = args.takeFirst();
+        } else {
+            err << "keystead-admin: unknown option " << option << "\n\n";
+            err.flush();
+            printHelp(out);
+            return 2;
+        }
+    }
+    if (args.isEmpty()) {
+        printHelp(out);
+        return 2;
+    }
+    if (!adminServer().isEmpty() && !passwordGiven) {
+        err << "keystead-admin: --server needs --password-stdin (the password never shows among "
+               "the arguments)\n";
+        return 2;
+    }
+    if (passwordGiven)
+        Database::setServerLogin(user, password);
     const QString name = args.takeFirst();
+    if (!adminServer().isEmpty() &&
+        (name == QLatin1String("restore") || name == QLatin1String("generate"))) {
+        err << "keystead-admin: " << name << " writes a database file on this computer; run it "
+            << "on the computer that holds the server's files.\n";
+        return 2;
+    }
     for (const AdminCommand& c : Commands) {
         if (name == QLatin1String(c.name))
             return c.run(args, out, err);
