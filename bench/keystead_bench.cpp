@@ -1,5 +1,6 @@
 // keystead-bench FIXTURES_DIR [--runs N] [--only
-// startup|charges|screens|shared|posting|report|reports|payment|maintenance|cashbook|history|backup|statements]
+// startup|charges|screens|shared|posting|report|reports|payment|maintenance|cashbook|history|backup|
+// statements|desks]
 //   Measures every figure on the generated portfolios in FIXTURES_DIR (small.fdb, large.fdb),
 //   prints one line per figure and the same as JSON.
 // keystead-bench windows DATA.FDB
@@ -24,6 +25,7 @@
 //   and its peak memory. A child process too, so the memory is the report's own. With
 //   "generated" the lines are made up as they are read instead of coming from the database,
 //   which shows the engine's and the PDF writer's own memory apart from the database cache.
+#include "ServerLoad.h"
 #include "app/Program.h"
 #include "cashbook/ui/TCashForm.h"
 #include "data/Clock.h"
@@ -1811,6 +1813,20 @@ int runAll(const QString& program, const QString& fixtures, int runs, const QStr
         measureBackup(large, runs, figures);
     if (wanted("statements"))
         measureStatements(large, runs, figures);
+    if (wanted("desks")) {
+        const ServerLoadResult load = measureServerLoad(large, 8, 500);
+        out << "desks: " << load.payments << " payments by 8 clients in "
+            << QString::number(load.seconds, 'f', 1) << " s, " << load.conflicts
+            << " refused as changed at another desk and taken again\n";
+        if (!load.ok)
+            out << "desks: FAULT " << load.error << '\n';
+        figures.append({QStringLiteral("8 desks on a server, payments per second"),
+                        load.ok ? load.throughput() : 0, QStringLiteral("/s"), 50, false});
+        figures.append({QStringLiteral("8 desks on a server, one payment, p99"), load.p99Ms,
+                        QStringLiteral("ms"), 1000});
+        figures.append({QStringLiteral("8 desks on a server, one payment, median"), load.p50Ms,
+                        QStringLiteral("ms"), 0});
+    }
 
     QJsonArray json;
     out << '\n';
@@ -1866,7 +1882,7 @@ int main(int argc, char** argv)
     if (args.size() < 2) {
         out << "Usage: keystead-bench FIXTURES_DIR [--runs N] [--only "
                "startup|charges|screens|shared|posting|report|reports|payment|maintenance|cashbook|"
-               "history|backup|statements]"
+               "history|backup|statements|desks]"
                "\n";
         return 2;
     }
