@@ -20,28 +20,6 @@ QString ServerConnection::connectionString() const
     return server + QLatin1Char(':') + database.trimmed();
 }
 
-bool ServerConnection::parse(const QString& text, ServerConnection* into)
-{
-    const qsizetype colon = text.indexOf(QLatin1Char(':'));
-    if (colon <= 0 || colon == text.size() - 1)
-        return false;
-    QString server = text.left(colon);
-    int port = 0;
-    if (const qsizetype slash = server.indexOf(QLatin1Char('/')); slash >= 0) {
-        bool ok = false;
-        port = server.mid(slash + 1).toInt(&ok);
-        if (!ok || port <= 0 || port > 65535)
-            return false;
-        server.truncate(slash);
-    }
-    if (server.trimmed().isEmpty())
-        return false;
-    into->host = server.trimmed();
-    into->port = port;
-    into->database = text.mid(colon + 1);
-    return true;
-}
-
 void ServerConnection::read(QSettings& store)
 {
     store.beginGroup(QLatin1String(Group));

@@ -22,8 +22,6 @@ struct ServerConnection
     bool isSet() const { return !host.trimmed().isEmpty(); }
     // "host:database" or "host/port:database".
     QString connectionString() const;
-    // Reads "host[/port]:database" back; false for a text that names no server.
-    static bool parse(const QString& text, ServerConnection* into);
 
     void read(QSettings& store);
     void write(QSettings& store) const;
