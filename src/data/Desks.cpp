@@ -43,8 +43,9 @@ QString triggerSql(const QString& table)
         .arg(triggerName(table), table);
 }
 
-const char* const LockTableSql = "CREATE TABLE DESKLOCKS (NAME VARCHAR(31) NOT NULL PRIMARY KEY, "
-                                 "HOLDER INTEGER, SINCE TIMESTAMP)";
+const char* const LockTableSql =
+    "CREATE TABLE DESKLOCKS (NAME VARCHAR(31) NOT NULL, HOLDER INTEGER, SINCE TIMESTAMP, "
+    "CONSTRAINT PK_DESKLOCKS PRIMARY KEY (NAME))";
 
 QStringList lockRowsSql()
 {

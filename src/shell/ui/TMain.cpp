@@ -437,12 +437,13 @@ bool TMain::firstShowing()
 bool TMain::openDatabase()
 {
     // A server whose password is not remembered asks for it first.
-    const bool ask = m_state.server.isSet() && m_state.server.password.isEmpty();
-    bool opened = !ask && Startup::openDatabase(m_state) == Startup::Continue;
+    bool asking = m_state.server.isSet() && m_state.server.password.isEmpty();
+    bool opened = !asking && Startup::openDatabase(m_state) == Startup::Continue;
     while (!opened) {
         // A server that could not be reached may be chosen again; anything else ends here.
-        if (!ask && (m_state.db.isOpen() || !m_state.server.isSet()))
+        if (!asking && (m_state.db.isOpen() || !m_state.server.isSet()))
             return false;
+        asking = false;
         if (!askConnection())
             return false;
         opened = Startup::openDatabase(m_state) == Startup::Continue;
