@@ -53,18 +53,19 @@ QStringList lockRowsSql()
                 .arg(QLatin1String(DeskLock::Posting))};
 }
 
-QStringList missingStatements(Database& db)
+QList<QStringList> missingStatements(Database& db)
 {
     auto exists = [&db](const QString& sql) {
         QSqlQuery q = db.select(sql);
         return nextRow(q);
     };
-    QStringList statements;
+    QList<QStringList> batches;
     if (!exists(
             QStringLiteral("select 1 from RDB$RELATIONS where RDB$RELATION_NAME = 'DESKLOCKS'"))) {
-        statements << QLatin1String(LockTableSql);
-        statements << lockRowsSql();
+        batches << QStringList{QLatin1String(LockTableSql)};
+        batches << lockRowsSql();
     }
+    QStringList statements;
     for (const QString& table : watchedTables()) {
         if (exists(QStringLiteral("select 1 from RDB$RELATIONS where RDB$RELATION_NAME = ") +
                    sqlQuote(table)) &&
@@ -72,7 +73,9 @@ QStringList missingStatements(Database& db)
                     sqlQuote(triggerName(table))))
             statements << triggerSql(table);
     }
-    return statements;
+    if (!statements.isEmpty())
+        batches << statements;
+    return batches;
 }
 
 QList<Desk> others(Database& db)

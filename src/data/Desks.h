@@ -21,9 +21,10 @@ QString triggerSql(const QString& table);
 extern const char* const LockTableSql;
 QStringList lockRowsSql();
 
-// The statements a file needs for the above: the lock table and rows when missing, and the
-// missing triggers of the watched tables it has. Throws DbError.
-QStringList missingStatements(Database& db);
+// The statements a file needs for the above, in batches that each commit on their own (a new
+// table takes rows only once it is committed): the lock table, its rows, and the missing
+// triggers of the watched tables it has. Throws DbError.
+QList<QStringList> missingStatements(Database& db);
 
 // Another program connected to the same database.
 struct Desk

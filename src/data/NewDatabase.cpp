@@ -109,8 +109,9 @@ bool create(const QString& path, QString* error)
                     t.commit();
                 }
                 runScript(db, QStringLiteral("indexes.sql"));
-                for (const QString& statement : Desks::missingStatements(db))
-                    db.exec(statement);
+                for (const QStringList& batch : Desks::missingStatements(db))
+                    for (const QString& statement : batch)
+                        db.exec(statement);
                 ok = true;
             } catch (const DbError& e) {
                 if (error)

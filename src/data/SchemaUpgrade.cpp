@@ -510,8 +510,8 @@ void Upgrade::indexes()
 // What other desks hear of each other's changes, and the lock of posting.
 void Upgrade::desks()
 {
-    run(QStringLiteral("added the change events of the shared tables and DESKLOCKS"),
-        Desks::missingStatements(m_db));
+    for (const QStringList& batch : Desks::missingStatements(m_db))
+        run(QStringLiteral("added the change events of the shared tables and DESKLOCKS"), batch);
 }
 
 } // namespace
