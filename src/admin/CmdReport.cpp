@@ -17,7 +17,8 @@ const QStringList AllOptions = {
     QStringLiteral("--from"),     QStringLiteral("--to"),     QStringLiteral("--owner"),
     QStringLiteral("--building"), QStringLiteral("--tenant"), QStringLiteral("--trans"),
     QStringLiteral("--vendor"),   QStringLiteral("--unit"),   QStringLiteral("--status"),
-    QStringLiteral("--today"),    QStringLiteral("--out")};
+    QStringLiteral("--today"),    QStringLiteral("--as-of"),  QStringLiteral("--year"),
+    QStringLiteral("--out")};
 
 void usage(QTextStream& err)
 {
@@ -25,7 +26,8 @@ void usage(QTextStream& err)
     err << "Usage: keystead-admin report NAME PATH [--from YYYY-MM-DD] [--to YYYY-MM-DD]\n"
            "         [--owner N[,N...]] [--building N[,N...]] [--tenant N] [--vendor N]\n"
            "         [--unit N] [--status ALL|OPEN|RESOLVED|CLOSED|POSTPONED] [--trans N]\n"
-           "         [--today YYYY-MM-DD] --out FILE.pdf|FILE.csv\n"
+           "         [--today YYYY-MM-DD] [--as-of YYYY-MM-DD] [--year YYYY]\n"
+           "         --out FILE.pdf|FILE.csv\n"
            "       keystead-admin report --list\n"
            "Without --owner every owner counts; without --building every building of the\n"
            "owners. The rest of a report's options are needed.\nReports:\n";
@@ -157,11 +159,16 @@ int cmdReport(const QStringList& args, QTextStream& out, QTextStream& err)
                                               : selection.unit) = *n;
         } else if (o == QLatin1String("--status")) {
             selection.status = it.value();
-        } else if (o == QLatin1String("--today")) {
+        } else if (o == QLatin1String("--today") || o == QLatin1String("--as-of")) {
             const auto d = dateOption(o, it.value(), err);
             if (!d)
                 return 2;
-            selection.today = *d;
+            (o == QLatin1String("--today") ? selection.today : selection.asOf) = *d;
+        } else if (o == QLatin1String("--year")) {
+            const auto y = wholeNumberOption(o, it.value(), 1901, 2199, err);
+            if (!y)
+                return 2;
+            selection.year = int(*y);
         }
     }
     if (selection.from.isValid() && selection.to.isValid() && selection.from > selection.to) {

@@ -5,6 +5,7 @@
 #include "data/Money.h"
 #include "data/SqlText.h"
 #include "reports/Layouts.h"
+#include "reports/PortfolioReports.h"
 #include "reports/ReportLayout.h"
 #include "reports/ReportText.h"
 #include "shell/Messages.h"
@@ -46,6 +47,15 @@ QString joinedBuildings(Database& db, const Answers& a)
             return QString();
     }
     return buildings(a);
+}
+
+// The building condition as a condition on BID alone: empty when every building counts,
+// "1 = 0" when there was none to choose.
+QString unitsOf(Database& db, const Answers& a)
+{
+    if (a.buildings.trimmed().isEmpty())
+        return a.owners.trimmed().isEmpty() ? QString() : QStringLiteral("1 = 0");
+    return joinedBuildings(db, a).isEmpty() ? QString() : a.buildings;
 }
 
 QString id(int key)
@@ -509,6 +519,44 @@ QList<Definition> makeAll()
                                       joinedBuildings(db, a) + s + MaintenanceOrder,
                                   binds);
                  }});
+
+    // The landlord's reports, over the units of the chosen buildings.
+    list.append({.name = QStringLiteral("rent-roll"),
+                 .command = QStringLiteral("rptRentRoll"),
+                 .caption = QStringLiteral("Rent Roll"),
+                 .questions = {Q::Owners, Q::Buildings},
+                 .ownerPrefix = QStringLiteral("buildings."),
+                 .usesToday = true,
+                 .build =
+                     [](Database& db, const Answers& a) {
+                         return PortfolioReports::rentRoll(db, unitsOf(db, a), today(a));
+                     },
+                 .menu = QStringLiteral("Re&ports/&Apartments"),
+                 .menuText = QStringLiteral("&Rent Roll...")});
+    list.append({.name = QStringLiteral("aged-receivables"),
+                 .command = QStringLiteral("rptAgedReceivables"),
+                 .caption = QStringLiteral("Aged Receivables"),
+                 .questions = {Q::AsOf, Q::Owners, Q::Buildings},
+                 .ownerPrefix = QStringLiteral("buildings."),
+                 .build =
+                     [](Database& db, const Answers& a) {
+                         return PortfolioReports::agedReceivables(
+                             db, unitsOf(db, a), a.asOf.isValid() ? a.asOf : today(a));
+                     },
+                 .menu = QStringLiteral("Re&ports/&Payments"),
+                 .menuText = QStringLiteral("A&ged Receivables...")});
+    list.append({.name = QStringLiteral("property-income"),
+                 .command = QStringLiteral("rptPropertyIncome"),
+                 .caption = QStringLiteral("Income Statement by Property"),
+                 .questions = rangeOwnersBuildings,
+                 .ownerPrefix = QStringLiteral("buildings."),
+                 .build =
+                     [](Database& db, const Answers& a) {
+                         return PortfolioReports::propertyIncome(db, unitsOf(db, a), a.from, a.to);
+                     },
+                 .menu = QStringLiteral("Re&ports/&Cashbook"),
+                 .menuText = QStringLiteral("Income Statement by &Property..."),
+                 .yearRange = true});
     return list;
 }
 
@@ -553,6 +601,11 @@ const Definition* forCommand(const QString& command)
 
 std::unique_ptr<Report> prepared(const Definition& report, Database& db, const Answers& answers)
 {
+    if (report.build) {
+        std::unique_ptr<Report> r = report.build(db, answers);
+        r->caption = report.caption;
+        return r;
+    }
     std::unique_ptr<Report> r = report.layout(db);
     r->caption = report.caption;
     ReportRun run(*r);
@@ -564,10 +617,11 @@ std::unique_ptr<Report> prepared(const Definition& report, Database& db, const A
 bool run(const Definition& report, Database& db, const Answers& answers)
 {
     try {
-        std::unique_ptr<Report> r = report.layout(db);
+        std::unique_ptr<Report> r = report.build ? report.build(db, answers) : report.layout(db);
         r->caption = report.caption;
         ReportRun run(*r);
-        report.prepare(run, db, answers);
+        if (!report.build)
+            report.prepare(run, db, answers);
         return run.show(report.noData, report.emptyKind());
     } catch (const DbError& e) {
         Messages::error(e.message());

@@ -26,6 +26,7 @@ enum class Question
     Unit,
     Status,  // a maintenance status, or the first item ("ALL ") for any
     DueDate, // open charges due before this day
+    AsOf,    // the day a report's figures are as of
 };
 
 // The answers, as the questions give them.
@@ -42,6 +43,8 @@ struct Answers
     QDate dueBefore;
     // "Today" for the lease and late-payment reports; Clock's today when not set.
     QDate today;
+    // The day of the aged receivables; today when not set.
+    QDate asOf;
     // The page footer's date of the payments reports (the day the program started); the
     // report's own print date when not set.
     QDate startDate;
@@ -58,13 +61,21 @@ struct Definition
     QList<Question> questions;
     QString ownerPrefix;
     // Said when the query finds no row; empty: the (empty) report is previewed.
-    QString noData;
+    QString noData{};
     bool plainMessage = false;
-    std::function<std::unique_ptr<Report>(Database&)> layout;
+    std::function<std::unique_ptr<Report>(Database&)> layout{};
     // The query text and the run-time layout changes. Throws DbError.
-    std::function<void(ReportRun&, Database&, const Answers&)> prepare;
+    std::function<void(ReportRun&, Database&, const Answers&)> prepare{};
     // Whether the run depends on today's date.
     bool usesToday = false;
+    // Instead of layout and prepare: the whole report for the answers. Throws DbError.
+    std::function<std::unique_ptr<Report>(Database&, const Answers&)> build{};
+    // Where a report that the main window does not offer by itself is added to the menus
+    // ("Re&ports/&Payments"), with its text; empty for the others.
+    QString menu{};
+    QString menuText{};
+    // The date range may also be given as one calendar year (keystead-admin's --year).
+    bool yearRange = false;
 
     bool asks(Question q) const { return questions.contains(q); }
     ReportRun::Empty emptyKind() const;

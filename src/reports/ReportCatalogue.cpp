@@ -36,7 +36,21 @@ std::optional<MenuReports::Answers> answersFor(Database& db, const MenuReports::
     a.to = s.to;
     a.today = s.today.isValid() ? s.today : Clock::today();
     a.dueBefore = a.today;
+    a.asOf = s.asOf.isValid() ? s.asOf : a.today;
     a.startDate = Clock::today();
+    if (d.yearRange) {
+        if (s.year && (s.from.isValid() || s.to.isValid())) {
+            *problem = QStringLiteral("give either --year or --from and --to");
+            return std::nullopt;
+        }
+        if (s.year) {
+            a.from = QDate(s.year, 1, 1);
+            a.to = QDate(s.year, 12, 31);
+        } else if (!s.from.isValid() || !s.to.isValid()) {
+            *problem = QStringLiteral("the report %1 needs --year or --from and --to").arg(d.name);
+            return std::nullopt;
+        }
+    }
     const struct
     {
         Q question;
@@ -114,9 +128,13 @@ Entry menuEntry(const MenuReports::Definition& d)
             e.required << QLatin1String(option);
     };
     if (d.asks(Q::DateRange)) {
-        take("--from", true);
-        take("--to", true);
+        take("--from", !d.yearRange);
+        take("--to", !d.yearRange);
+        if (d.yearRange)
+            take("--year", false);
     }
+    if (d.asks(Q::AsOf))
+        take("--as-of", false);
     if (d.asks(Q::Owners))
         take("--owner", false);
     if (d.asks(Q::Buildings))

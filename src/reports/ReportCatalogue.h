@@ -26,7 +26,9 @@ struct Selection
     std::optional<int> vendor;
     std::optional<int> unit;
     QString status;
-    QDate today; // the day the run counts as today; Clock's when not set
+    QDate today;  // the day the run counts as today; Clock's when not set
+    QDate asOf;   // the day of the aged receivables; today when not set
+    int year = 0; // a calendar year in place of from and to; 0 when not given
 };
 
 struct Entry

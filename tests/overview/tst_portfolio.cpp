@@ -1,0 +1,291 @@
+#include "data/Clock.h"
+#include "overview/PortfolioFigures.h"
+#include "overview/PortfolioFixture.h"
+#include "reports/PortfolioReports.h"
+#include "reports/ReportEngine.h"
+#include "reports/ReportLayout.h"
+#include "support/TestDb.h"
+
+#include <QFile>
+#include <QSqlQuery>
+#include <QTest>
+
+using namespace PortfolioFigures;
+
+namespace {
+
+Scope scopeNamed(const QString& name)
+{
+    if (name == QLatin1String("Elm Court"))
+        return Scope::building(1);
+    if (name == QLatin1String("South"))
+        return Scope::owner(2);
+    return Scope::all();
+}
+
+QString amounts(const std::array<Money, AgeBandCount>& a)
+{
+    QStringList out;
+    for (const Money& m : a)
+        out << m.toSql();
+    return out.join(QLatin1Char(' '));
+}
+
+// The detail lines of a report as its CSV has them.
+QList<QStringList> lines(Report& report)
+{
+    QList<QStringList> out;
+    ReportEngine::detailLines(report, [&out](const QStringList& cells) { out << cells; });
+    return out;
+}
+
+// The sum of one column of a report's lines (the first line holds the headings).
+Money columnSum(const QList<QStringList>& lines, const QString& heading)
+{
+    const int column = int(lines.first().indexOf(heading));
+    Money sum;
+    for (qsizetype i = 1; i < lines.size(); ++i)
+        sum += Money::parse(lines.at(i).at(column));
+    return sum;
+}
+
+Money scalarMoney(Database& db, const QString& sql, const QVariantList& values = {})
+{
+    QSqlQuery q = db.prepare(QStringLiteral("select cast((") + sql +
+                             QStringLiteral(") as varchar(32)) from rdb$database"));
+    for (const QVariant& v : values)
+        q.addBindValue(v);
+    db.execPrepared(q);
+    return nextRow(q) ? Money::fromVariant(q.value(0)) : Money();
+}
+
+} // namespace
+
+class TestPortfolio : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        Clock::setFixed(Today);
+        m_db = std::make_unique<TestDb>();
+        addPortfolio(m_db->db());
+        addPayments(m_db->db());
+    }
+    void cleanup()
+    {
+        m_db.reset();
+        Clock::reset();
+    }
+
+    void arrearsByAge_data()
+    {
+        QTest::addColumn<QString>("scope");
+        QTest::addColumn<QDate>("day");
+        QTest::addColumn<QString>("amounts"); // current, 1-30, 31-60, 61-90, over 90
+        QTest::addColumn<QString>("tenants");
+        // Due today is current; a month and a day ago is 31-60 with the part paid taken off;
+        // the voided payment left its charge owed (over 90); the charge posted ahead is not due.
+        QTest::newRow("portfolio today") << "all" << Today << "1000.00 50.00 600.00 0.00 800.00"
+                                         << "1 1 1 0 1";
+        QTest::newRow("one building") << "Elm Court" << Today << "1000.00 0.00 600.00 0.00 0.00"
+                                      << "1 0 1 0 0";
+        QTest::newRow("one owner") << "South" << Today << "0.00 50.00 0.00 0.00 800.00"
+                                   << "0 1 0 0 1";
+        // On June 1 the April rent paid on June 10 was still owed, June's rent paid that day
+        // was not, and nothing due later counts.
+        QTest::newRow("an earlier day")
+            << "all" << QDate(2026, 6, 1) << "0.00 600.00 700.00 0.00 800.00"
+            << "0 1 1 0 1";
+        QTest::newRow("before every charge")
+            << "all" << QDate(2026, 2, 1) << "0.00 0.00 0.00 0.00 0.00"
+            << "0 0 0 0 0";
+    }
+    void arrearsByAge()
+    {
+        QFETCH(QString, scope);
+        QFETCH(QDate, day);
+        QFETCH(QString, amounts);
+        QFETCH(QString, tenants);
+        const Arrears a = arrears(m_db->db(), scopeNamed(scope), day);
+        QCOMPARE(::amounts(a.amount), amounts);
+        QStringList counts;
+        for (int n : a.tenants)
+            counts << QString::number(n);
+        QCOMPARE(counts.join(QLatin1Char(' ')), tenants);
+        for (const TenantArrears& t : a.byTenant)
+            QVERIFY2(!t.total().isZero(), qPrintable(t.name()));
+    }
+
+    void bandsByDays_data()
+    {
+        QTest::addColumn<int>("daysLate");
+        QTest::addColumn<int>("band");
+        for (const auto& [days, band] : std::initializer_list<std::pair<int, int>>{{0, Current},
+                                                                                   {1, Days1To30},
+                                                                                   {30, Days1To30},
+                                                                                   {31, Days31To60},
+                                                                                   {60, Days31To60},
+                                                                                   {61, Days61To90},
+                                                                                   {90, Days61To90},
+                                                                                   {91, Over90}})
+            QTest::addRow("%d days", days) << days << band;
+    }
+    void bandsByDays()
+    {
+        QFETCH(int, daysLate);
+        QFETCH(int, band);
+        QCOMPARE(ageBandOf(Today.addDays(-daysLate), Today), band);
+        // The database puts a charge of that age in the same band.
+        m_db->db().exec(QStringLiteral("delete from charges"));
+        m_db->db().exec(QStringLiteral("insert into charges (CHID, TID, APID, TYPE, FORDATE, AMT, "
+                                       "ORIGAMOUNT) values (50, 1, 10, 'Rent', '%1', 10, 10)")
+                            .arg(Today.addDays(-daysLate).toString(Qt::ISODate)));
+        const Arrears a = arrears(m_db->db(), Scope::all(), Today);
+        QCOMPARE(a.amount[band], Money::fromCents(1000));
+        QCOMPARE(a.total(), Money::fromCents(1000));
+    }
+
+    // The overview's total, the aged receivables', the rent roll's balances and the open
+    // amounts in the table are one figure; the twelve months' income is the property income
+    // statement's and the cashbook's over the same days.
+    void reconciles_data()
+    {
+        QTest::addColumn<QString>("scope");
+        QTest::addColumn<QString>("bids");
+        QTest::addColumn<QString>("owed");
+        QTest::addColumn<QString>("income");
+        QTest::addColumn<QString>("expense");
+        QTest::newRow("portfolio") << "all"
+                                   << ""
+                                   << "2450.00"
+                                   << "1950.00"
+                                   << "150.00";
+        QTest::newRow("one building") << "Elm Court"
+                                      << "bid = 1"
+                                      << "1600.00"
+                                      << "400.00"
+                                      << "0.00";
+    }
+    void reconciles()
+    {
+        QFETCH(QString, scope);
+        QFETCH(QString, bids);
+        QFETCH(QString, owed);
+        QFETCH(QString, income);
+        QFETCH(QString, expense);
+        Database& db = m_db->db();
+        const Overview o = load(db, scopeNamed(scope), Today);
+        QCOMPARE(o.arrears.total().toSql(), owed);
+
+        std::unique_ptr<Report> aged = PortfolioReports::agedReceivables(db, bids, Today);
+        const QList<QStringList> agedLines = lines(*aged);
+        QCOMPARE(columnSum(agedLines, QStringLiteral("Total")).toSql(), owed);
+        Money bandSum;
+        for (int band = 0; band < AgeBandCount; ++band)
+            bandSum += columnSum(agedLines, ageBandTitle(band));
+        QCOMPARE(bandSum.toSql(), owed);
+
+        std::unique_ptr<Report> roll = PortfolioReports::rentRoll(db, bids, Today);
+        QCOMPARE(columnSum(lines(*roll), QStringLiteral("Balance")).toSql(), owed);
+        if (bids.isEmpty())
+            QCOMPARE(scalarMoney(db,
+                                 QStringLiteral("select sum(amt) from charges where amt > 0 "
+                                                "and fordate <= ?"),
+                                 {Today})
+                         .toSql(),
+                     owed);
+
+        Money monthsIncome;
+        Money monthsExpense;
+        for (const MonthCash& m : o.months) {
+            monthsIncome += m.income;
+            monthsExpense += m.expense;
+        }
+        QCOMPARE(monthsIncome.toSql(), income);
+        QCOMPARE(monthsExpense.toSql(), expense);
+        std::unique_ptr<Report> statement =
+            PortfolioReports::propertyIncome(db, bids, twelveMonthsFrom(Today), Today);
+        const QList<QStringList> statementLines = lines(*statement);
+        QCOMPARE(columnSum(statementLines, QStringLiteral("Income")).toSql(), income);
+        QCOMPARE(columnSum(statementLines, QStringLiteral("Expense")).toSql(), expense);
+        if (bids.isEmpty())
+            QCOMPARE(scalarMoney(db,
+                                 QStringLiteral("select sum(income) from cashbook where "
+                                                "tdate >= ? and tdate <= ?"),
+                                 {twelveMonthsFrom(Today), Today})
+                         .toSql(),
+                     income);
+    }
+
+    void monthsAndCollection()
+    {
+        const Overview o = load(m_db->db(), Scope::all(), Today);
+        QCOMPARE(o.months.size(), 12);
+        QCOMPARE(o.months.first().month, QDate(2025, 7, 1));
+        QCOMPARE(o.months.last().month, QDate(2026, 6, 1));
+        QCOMPARE(o.months.at(1).income.toSql(), QStringLiteral("50.00"));   // August
+        QCOMPARE(o.months.at(9).expense.toSql(), QStringLiteral("150.00")); // April
+        QCOMPARE(o.months.at(9).net().toSql(), QStringLiteral("-150.00"));
+        QCOMPARE(o.months.at(10).income.toSql(), QStringLiteral("400.00")); // May
+        QCOMPARE(o.months.at(11).income.toSql(), QStringLiteral("1500.00"));
+
+        // June: 1850 due (Ann's 1000, Bob's 800, Cy's 50), Bob's 800 paid; May: 400 of 1000
+        // by the 31st; April: paid only in June; March: the payment was voided.
+        const QList<MonthCollection>& c = o.collection;
+        QCOMPARE(c.at(11).due.toSql(), QStringLiteral("1850.00"));
+        QCOMPARE(c.at(11).paidInTime.toSql(), QStringLiteral("800.00"));
+        QCOMPARE(c.at(11).rateText(), QStringLiteral("43.24 %"));
+        QCOMPARE(c.at(10).rateText(), QStringLiteral("40 %"));
+        QCOMPARE(c.at(9).due.toSql(), QStringLiteral("700.00"));
+        QCOMPARE(c.at(9).rateText(), QStringLiteral("0 %"));
+        QCOMPARE(c.at(8).rateText(), QStringLiteral("0 %"));
+        QCOMPARE(c.at(0).rateText(), QStringLiteral("-"));
+
+        // One building: its own charges and payments only.
+        const QList<MonthCollection> elm = collection(m_db->db(), Scope::building(1), Today);
+        QCOMPARE(elm.at(11).due.toSql(), QStringLiteral("1000.00"));
+        QCOMPARE(elm.at(10).paidInTime.toSql(), QStringLiteral("400.00"));
+    }
+
+    void occupancyNow()
+    {
+        const Occupancy o = occupancy(m_db->db(), Scope::all(), Today);
+        QCOMPARE(o.occupied, 3);
+        QCOMPARE(o.vacant, 1);
+        // Bob's lease ends in exactly 30 days; Cy's in 199.
+        QCOMPARE(o.endingWithin, (std::array<int, 3>{1, 1, 1}));
+        const Occupancy later = occupancy(m_db->db(), Scope::all(), Today.addDays(-1));
+        QCOMPARE(later.endingWithin, (std::array<int, 3>{0, 1, 1}));
+        const Occupancy elm = occupancy(m_db->db(), Scope::building(1), Today);
+        QCOMPARE(elm.occupied, 1);
+        QCOMPARE(elm.vacant, 1);
+        QCOMPARE(elm.endingWithin, (std::array<int, 3>{0, 0, 0}));
+    }
+
+    void rentRollLines()
+    {
+        m_db->db().exec(
+            QStringLiteral("update agreements set leaseend = '2026-06-14' where rid = 7"));
+        std::unique_ptr<Report> roll = PortfolioReports::rentRoll(m_db->db(), QString(), Today);
+        const QList<QStringList> l = lines(*roll);
+        QCOMPARE(l.size(), 5);
+        QCOMPARE(l.at(0).join(QLatin1Char('|')),
+                 QStringLiteral("Building|Unit|Tenant|Lease start|Lease end|Rent|Deposit|Balance|"
+                                "Status"));
+        QCOMPARE(l.at(1).join(QLatin1Char('|')),
+                 QStringLiteral("Elm Court|1A|Lee, Ann|2025-01-01|2027-01-01|1000.00|500.00|"
+                                "1600.00|Occupied"));
+        QCOMPARE(l.at(2).join(QLatin1Char('|')), QStringLiteral("Elm Court|1B||||900.00|||Vacant"));
+        QCOMPARE(l.at(4).join(QLatin1Char('|')),
+                 QStringLiteral("Oak House|2B|Fox, Cy|2026-01-01|2026-06-14|700.00||50.00|"
+                                "Lease ended"));
+    }
+
+private:
+    std::unique_ptr<TestDb> m_db;
+};
+
+QTEST_GUILESS_MAIN(TestPortfolio)
+#include "tst_portfolio.moc"
