@@ -6,6 +6,7 @@
 #include "letters/ui/MailCommands.h"
 #include "letters/ui/MailOptionsPage.h"
 #include "office/ui/OfficeCommands.h"
+#include "overview/ui/OverviewCommands.h"
 #include "records/ui/RecordCommands.h"
 #include "reports/ui/ReportCommands.h"
 #include "shell/ui/TMain.h"
@@ -22,4 +23,5 @@ void composeProgram(TMain& main)
     connectMailCommands(main);
     connectLetterCommands(main);
     addMailOptionsPage();
+    connectOverviewCommands(main);
 }

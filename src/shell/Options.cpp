@@ -17,6 +17,7 @@ OptionValues OptionValues::of(const AppState& state)
     v.userControl = state.settings.PasswordChecking;
     v.printReceipts = state.settings.printrec;
     v.previewReceipts = state.settings.printprev;
+    v.overviewAtStart = state.settings.overviewAtStart;
     return v;
 }
 
@@ -98,6 +99,7 @@ void accept(AppState& state, const OptionValues& values,
     state.settings.PasswordChecking = values.userControl;
     state.settings.printrec = values.printReceipts;
     state.settings.printprev = values.previewReceipts;
+    state.settings.overviewAtStart = values.overviewAtStart;
 
     {
         Transaction work(state.db);

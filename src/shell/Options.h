@@ -16,6 +16,7 @@ struct OptionValues
     bool userControl = true;
     bool printReceipts = true;
     bool previewReceipts = true;
+    bool overviewAtStart = false;
 
     // The values the program works with now.
     static OptionValues of(const AppState& state);

@@ -23,6 +23,7 @@ void Settings::read(QSettings& store)
         printrec = readFlag(store, "printrec", printrec);
         printprev = readFlag(store, "printprev", printprev);
     }
+    overviewAtStart = readFlag(store, "OverviewAtStart", overviewAtStart);
     store.endGroup();
 }
 
@@ -33,6 +34,7 @@ void Settings::write(QSettings& store) const
     store.setValue(QStringLiteral("STCB"), STCB ? 1 : 0);
     store.setValue(QStringLiteral("printrec"), printrec ? 1 : 0);
     store.setValue(QStringLiteral("printprev"), printprev ? 1 : 0);
+    store.setValue(QStringLiteral("OverviewAtStart"), overviewAtStart ? 1 : 0);
     store.endGroup();
     store.sync();
 }

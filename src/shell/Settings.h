@@ -2,14 +2,16 @@
 
 class QSettings;
 
-// The four yes/no program settings. Read once when the main window is made, written after
-// the options dialog and when the program closes.
+// The four yes/no program settings, and the overview at start-up. Read once when the main window is
+// made, written after the options dialog and when the program closes.
 struct Settings
 {
     bool PasswordChecking = true;
     bool STCB = true;
     bool printrec = true;
     bool printprev = true;
+    // Whether the overview opens by itself after the start-up.
+    bool overviewAtStart = false;
 
     // Reads what is present; printprev is read only together with printrec.
     void read(QSettings& store);

@@ -8,6 +8,7 @@
 #include "ledger/ui/TChargeForm.h"
 #include "ledger/ui/TFreqForm.h"
 #include "ledger/ui/TTHForm.h"
+#include "overview/ui/OverviewCommands.h"
 #include "records/ui/Pickers.h"
 #include "shell/AppState.h"
 #include "shell/Guarded.h"
@@ -101,7 +102,12 @@ void collectRent(TMain& main)
     TSelTen picker(state.db, &main);
     if (Dialogs::exec(&picker) != QDialog::Accepted)
         return;
-    const int tid = picker.selectedId();
+    collectRentFor(main, picker.selectedId());
+}
+
+void collectRentFor(TMain& main, int tid)
+{
+    AppState& state = main.state();
     SharedTables& t = state.tables();
     try {
         const std::optional<PaymentUnit> unit = PaymentUnit::ofTenant(state.db, tid);
@@ -155,6 +161,14 @@ void connectLedgerCommands(TMain& main)
     });
     main.guarded(QStringLiteral("collectRent"), QStringLiteral("BILL"), TMain::NoRights,
                  [&main] { collectRent(main); });
+    // The overview's tenants owing rent open the payment screen behind the same right.
+    OverviewHooks::paymentScreen() = [](TMain& m, int tid) {
+        if (!m.state().CheckRight(QStringLiteral("BILL"))) {
+            Messages::information(TMain::NoRights);
+            return;
+        }
+        collectRentFor(m, tid);
+    };
     main.guarded(QStringLiteral("paymentHistory"), QStringLiteral("VOIDTRANS"), TMain::NoRights,
                  [&main] {
                      TSelTen picker(main.state().db, &main);

@@ -13,3 +13,5 @@ void fillRecordHooks();
 // "Collect Rent ": the tenant picker, the tenant's unit, then the payment screen inside one
 // transaction that its OK commits and its Cancel undoes.
 void collectRent(TMain& main);
+// The same for tenant TID, without the picker.
+void collectRentFor(TMain& main, int tid);

@@ -90,6 +90,13 @@ bool ask(Question q, const MenuReports::Definition& report, AppState& state, QWi
         a.dueBefore = dialog.date();
         return true;
     }
+    case Question::AsOf: {
+        TFDueDate dialog(parent, report.caption, QStringLiteral("&As of:"));
+        if (Dialogs::exec(&dialog) != QDialog::Accepted)
+            return false;
+        a.asOf = dialog.date();
+        return true;
+    }
     }
     return false;
 }
@@ -203,6 +210,9 @@ void connectReportCommands(TMain& main)
 {
     // The payments reports print the day the program started in their page footer.
     const QDate started = Clock::today();
+    for (const MenuReports::Definition& report : MenuReports::all())
+        if (!report.menu.isEmpty())
+            main.addMenuCommand(report.menu, report.command, report.menuText);
     for (const MenuReports::Definition& report : MenuReports::all()) {
         const MenuReports::Definition* r = &report;
         main.enable(report.command, [&main, r, started] { runFromMenu(main, *r, started); });

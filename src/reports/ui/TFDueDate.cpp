@@ -9,14 +9,14 @@
 #include <QFormLayout>
 #include <QVBoxLayout>
 
-TFDueDate::TFDueDate(QWidget* parent) : QDialog(parent)
+TFDueDate::TFDueDate(QWidget* parent, const QString& title, const QString& label) : QDialog(parent)
 {
     setObjectName(QStringLiteral("TFDueDate"));
-    setWindowTitle(QStringLiteral("Late Payments"));
+    setWindowTitle(title);
     m_date = RecordFields::date("dueDate", QStringLiteral("Charges due before"));
     m_date->setDate(Clock::today());
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("Charges due &before:"), m_date);
+    form->addRow(label, m_date);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(okCancelButtons(this));

@@ -232,9 +232,10 @@ void CommandBar::addGroup(const QString& caption)
     m_pages << scroll;
 }
 
-QToolButton* CommandBar::addButton(const QString& caption, QAction* action, const QIcon& icon)
+QToolButton* CommandBar::addButton(const QString& caption, QAction* action, const QIcon& icon,
+                                   int group)
 {
-    QWidget* page = m_pages.last()->widget();
+    QWidget* page = (group < 0 ? m_pages.last() : m_pages.at(group))->widget();
     auto* column = static_cast<QVBoxLayout*>(page->layout());
     auto* button = new CommandButton(caption, page);
     button->setObjectName(QStringLiteral("button_") + caption.simplified());

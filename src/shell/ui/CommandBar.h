@@ -56,8 +56,10 @@ public:
 
     // Starts a new group; the following buttons go into it.
     void addGroup(const QString& caption);
-    // A button of the open group under the command bar's 32-pixel picture of the command.
-    QToolButton* addButton(const QString& caption, QAction* action, const QIcon& icon);
+    // A button of the open group (or of group GROUP) under the command bar's 32-pixel picture
+    // of the command.
+    QToolButton* addButton(const QString& caption, QAction* action, const QIcon& icon,
+                           int group = -1);
 
     int groupCount() const;
     QString groupCaption(int index) const;

@@ -34,6 +34,7 @@ const QHash<QString, QString>& commandIcons()
         {QStringLiteral("apartments"), QStringLiteral("go-home-large")},
         {QStringLiteral("equipment"), QStringLiteral("tools")},
         {QStringLiteral("todo"), QStringLiteral("view-task")},
+        {QStringLiteral("overview"), QStringLiteral("office-chart-bar")},
         {QStringLiteral("vendors"), QStringLiteral("view-pim-contacts")},
         {QStringLiteral("help"), QStringLiteral("help-contextual")},
         {QStringLiteral("cashbook"), QStringLiteral("view-financial-list")},

@@ -79,10 +79,14 @@ TFormOptions::TFormOptions(AppState& state, QWidget* parent) : QDialog(parent), 
     m_previewReceipts = new QCheckBox(QStringLiteral("Preview before printing receipts"));
     m_previewReceipts->setObjectName(QStringLiteral("previewReceiptsCheck"));
     m_previewReceipts->setChecked(values.previewReceipts);
+    m_overviewAtStart = new QCheckBox(QStringLiteral("Open the o&verview at start-up"));
+    m_overviewAtStart->setObjectName(QStringLiteral("overviewAtStartCheck"));
+    m_overviewAtStart->setChecked(values.overviewAtStart);
     auto* optionsLayout = new QVBoxLayout(options);
     optionsLayout->addWidget(m_userControl);
     optionsLayout->addWidget(m_printReceipts);
     optionsLayout->addWidget(m_previewReceipts);
+    optionsLayout->addWidget(m_overviewAtStart);
     optionsLayout->addStretch();
     m_tabs->addTab(options, QStringLiteral("Options"));
 
@@ -115,6 +119,7 @@ void TFormOptions::accept()
     values.userControl = m_userControl->isChecked();
     values.printReceipts = m_printReceipts->isChecked();
     values.previewReceipts = m_previewReceipts->isChecked();
+    values.overviewAtStart = m_overviewAtStart->isChecked();
 
     QString problem = Options::check(values);
     for (int i = 0; problem.isEmpty() && i < m_pages.size(); ++i) {

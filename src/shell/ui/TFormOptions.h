@@ -55,6 +55,7 @@ private:
     QCheckBox* m_userControl;
     QCheckBox* m_printReceipts;
     QCheckBox* m_previewReceipts;
+    QCheckBox* m_overviewAtStart;
     int m_chargeAheadDays;
     QList<OptionsPage*> m_pages;
 };

@@ -29,6 +29,7 @@
 #include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
 #include <QStatusBar>
@@ -289,6 +290,32 @@ void TMain::buildCommandBar()
         }
     }
     m_bar->setCurrentGroup(0);
+}
+
+QAction* TMain::addMenuCommand(const QString& menu, const QString& key, const QString& text,
+                               const QKeySequence& shortcut)
+{
+    QMenu* at = nullptr;
+    for (const QString& title : menu.split(QLatin1Char('/'))) {
+        const QList<QAction*> items = at ? at->actions() : menuBar()->actions();
+        QMenu* found = nullptr;
+        for (QAction* a : items)
+            if (a->menu() && a->text() == title)
+                found = a->menu();
+        if (!found)
+            found = at ? at->addMenu(title) : menuBar()->addMenu(title);
+        at = found;
+    }
+    return addCommand(at, key, text, shortcut);
+}
+
+void TMain::addBarButton(const QString& group, const QString& caption, const QString& key)
+{
+    QAction* action = m_commands.value(key);
+    Q_ASSERT(action);
+    for (int i = 0; i < m_bar->groupCount(); ++i)
+        if (m_bar->groupCaption(i) == group)
+            m_bar->addButton(caption, action, Icons::command(key), i);
 }
 
 void TMain::enable(const QString& key, const std::function<void()>& handler)

@@ -43,6 +43,14 @@ public:
     QMdiSubWindow* OpenChild(const QString& key, const std::function<QWidget*()>& factory);
     QMdiSubWindow* openChildWindow(const QString& key) const { return m_children.value(key); }
 
+    // A command a subsystem brings, disabled until made live: its item at the end of the menu
+    // MENU, a path of menu titles as shown from the menu bar ("&Tools", "Re&ports/&Payments";
+    // a missing one is added at the end).
+    QAction* addMenuCommand(const QString& menu, const QString& key, const QString& text,
+                            const QKeySequence& shortcut = QKeySequence());
+    // A button for the command at the end of the command-bar group captioned GROUP.
+    void addBarButton(const QString& group, const QString& caption, const QString& key);
+
     // Makes the command live: it runs the handler.
     void enable(const QString& key, const std::function<void()>& handler);
     // Makes the command live behind a rights check: with user control off, or when the
