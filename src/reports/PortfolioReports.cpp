@@ -142,14 +142,15 @@ std::unique_ptr<Report> rentRoll(Database& db, const QString& bidCondition, cons
             return last + first;
         return last + QStringLiteral(", ") + first;
     };
-    const QList<Col> cols = {text("Unit", 50, "SUITE"),
-                             {QStringLiteral("Tenant"), 118, QString(), tenant},
-                             text("Lease start", 62, "LEASESTART"),
-                             text("Lease end", 62, "LEASEEND"),
-                             money("Rent", 62, "RENT"),
-                             money("Deposit", 62, "DEPOSIT"),
+    // Dates take 66 points: the longest short date format ("15 Nov 2008").
+    const QList<Col> cols = {text("Unit", 40, "SUITE"),
+                             {QStringLiteral("Tenant"), 100, QString(), tenant},
+                             text("Lease start", 66, "LEASESTART"),
+                             text("Lease end", 66, "LEASEEND"),
+                             money("Rent", 58, "RENT"),
+                             money("Deposit", 58, "DEPOSIT"),
                              money("Balance", 62, "BALANCE"),
-                             text("Status", 45, "STATUS")};
+                             text("Status", 73, "STATUS")};
     const QList<double> lefts = columns(r->columnHeader, 0, r->detail, cols);
 
     ReportGroup building;
@@ -180,8 +181,9 @@ std::unique_ptr<Report> agedReceivables(Database& db, const QString& bidConditio
         QList<QVariantList> rows;
         for (const TenantArrears& t : arrearsByTenant(*database, scope, day)) {
             QVariantList row{t.tenantId, t.name(), t.building, t.suite};
+            // Nothing owed at an age prints as a blank.
             for (const Money& m : t.owed)
-                row << QVariant::fromValue(m);
+                row << (m.isZero() ? QVariant() : QVariant::fromValue(m));
             row << QVariant::fromValue(t.total());
             rows << row;
         }
@@ -198,16 +200,19 @@ std::unique_ptr<Report> agedReceivables(Database& db, const QString& bidConditio
         const QString s = row.text(QStringLiteral("SUITE"));
         return b.isEmpty() || s.isEmpty() ? b + s : b + QStringLiteral(", ") + s;
     };
-    QList<Col> cols = {text("Tenant", 100, "TENANT"),
-                       {QStringLiteral("Unit"), 78, QString(), unit}};
+    QList<Col> cols = {text("Tenant", 105, "TENANT"),
+                       {QStringLiteral("Unit"), 88, QString(), unit}};
+    static const char* const ages[AgeBandCount] = {"Current", "1-30", "31-60", "61-90", "Over 90"};
     for (int band = 0; band < AgeBandCount; ++band) {
-        Col c{ageBandTitle(band), 57, bandColumns.at(band)};
+        Col c{QLatin1String(ages[band]), 54, bandColumns.at(band)};
         c.mask = ReportMask::Money;
         c.align = ReportAlign::Right;
         cols << c;
     }
     cols << money("Total", 60, "TOTAL");
-    const QList<double> lefts = columns(r->columnHeader, 0, r->detail, cols);
+    r->columnHeader.label(QStringLiteral("Days past due"), {105 + 88 + 54, 0, 4 * 54 - 4, 12},
+                          ReportAlign::Center, Bold);
+    const QList<double> lefts = columns(r->columnHeader, 14, r->detail, cols);
     totals(r->summary, QStringLiteral("Tenants:"), cols, lefts, true);
     r->addPageFooter();
     return r;
@@ -261,7 +266,7 @@ std::unique_ptr<Report> propertyIncome(Database& db, const QString& bidCondition
     group.key = [](const ReportRow& row) { return row.value(QStringLiteral("BUILDID")); };
     group.header.height = 18;
     group.header.expression(building, {0, 4, W, 12}, ReportAlign::Left, Bold);
-    totals(group.footer, QStringLiteral("Net of the building"), cols, lefts, false);
+    totals(group.footer, QStringLiteral("Building total"), cols, lefts, false);
     r->groups.push_back(std::move(group));
     totals(r->summary, QStringLiteral("Portfolio total"), cols, lefts, false);
     r->csvField(QStringLiteral("Building"), building);

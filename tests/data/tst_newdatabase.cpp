@@ -142,6 +142,10 @@ const IndexDef kIndexes[] = {
     {"IX_MAINTENANCE_VENDOR", "MAINTENANCE", "VENDOR", false},
     {"IX_MAINTENANCE_MAINID_DESC", "MAINTENANCE", "MAINID", true},
     {"IX_EQUIPMENTS_APID", "EQUIPMENTS", "APID", false},
+    {"IX_CHARGES_AMT", "CHARGES", "AMT", false},
+    {"IX_CHARGES_FORDATE", "CHARGES", "FORDATE", false},
+    {"IX_PAYMENTS_FORDATE", "PAYMENTS", "FORDATE", false},
+    {"IX_PAYMENTS_DATEPAID", "PAYMENTS", "DATEPAID", false},
 };
 
 QString expectedType(const QString& code)

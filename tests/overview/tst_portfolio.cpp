@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace PortfolioFigures;
@@ -183,8 +184,8 @@ private slots:
         const QList<QStringList> agedLines = lines(*aged);
         QCOMPARE(columnSum(agedLines, QStringLiteral("Total")).toSql(), owed);
         Money bandSum;
-        for (int band = 0; band < AgeBandCount; ++band)
-            bandSum += columnSum(agedLines, ageBandTitle(band));
+        for (const char* age : {"Current", "1-30", "31-60", "61-90", "Over 90"})
+            bandSum += columnSum(agedLines, QLatin1String(age));
         QCOMPARE(bandSum.toSql(), owed);
 
         std::unique_ptr<Report> roll = PortfolioReports::rentRoll(db, bids, Today);
@@ -281,6 +282,57 @@ private slots:
         QCOMPARE(l.at(4).join(QLatin1Char('|')),
                  QStringLiteral("Oak House|2B|Fox, Cy|2026-01-01|2026-06-14|700.00||50.00|"
                                 "Lease ended"));
+    }
+
+    // keystead-admin writes the reports for a day or a year; a year with a range is refused.
+    void commandLine()
+    {
+        const QString path = m_db->path();
+        m_db->db().Disconnect();
+        QTemporaryDir dir;
+        const auto report = [&](const QStringList& args, const QString& out, QString* err) {
+            return runAdmin(QStringList{QStringLiteral("report")} + args + QStringList{path} +
+                                QStringList{QStringLiteral("--out"), dir.filePath(out)},
+                            nullptr, err);
+        };
+        const auto read = [&](const QString& name) {
+            QFile f(dir.filePath(name));
+            return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+        };
+        QString err;
+        QCOMPARE(report({QStringLiteral("aged-receivables"), QStringLiteral("--as-of"),
+                         QStringLiteral("2026-06-01")},
+                        QStringLiteral("aged.csv"), &err),
+                 0);
+        // The total is each line's last cell.
+        Money total;
+        const QStringList rows =
+            read(QStringLiteral("aged.csv")).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(rows.size(), 4);
+        for (const QString& row : rows.mid(1))
+            total += Money::parse(row.section(QLatin1Char(','), -1).trimmed());
+        QCOMPARE(total.toSql(), QStringLiteral("2100.00"));
+
+        QCOMPARE(report({QStringLiteral("property-income"), QStringLiteral("--year"),
+                         QStringLiteral("2026")},
+                        QStringLiteral("year.csv"), &err),
+                 0);
+        QCOMPARE(report({QStringLiteral("property-income"), QStringLiteral("--from"),
+                         QStringLiteral("2026-01-01"), QStringLiteral("--to"),
+                         QStringLiteral("2026-12-31")},
+                        QStringLiteral("range.csv"), &err),
+                 0);
+        QVERIFY(read(QStringLiteral("year.csv")).contains(QStringLiteral("Oak House")));
+        QCOMPARE(read(QStringLiteral("year.csv")), read(QStringLiteral("range.csv")));
+
+        QVERIFY(
+            report({QStringLiteral("property-income"), QStringLiteral("--year"),
+                    QStringLiteral("2026"), QStringLiteral("--from"), QStringLiteral("2026-01-01")},
+                   QStringLiteral("both.csv"), &err) != 0);
+        QVERIFY2(err.contains(QStringLiteral("either --year or --from and --to")), qPrintable(err));
+        QVERIFY(report({QStringLiteral("property-income")}, QStringLiteral("none.csv"), &err) != 0);
+        QVERIFY2(err.contains(QStringLiteral("needs --year or --from and --to")), qPrintable(err));
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("both.csv"))));
     }
 
 private:

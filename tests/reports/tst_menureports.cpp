@@ -921,17 +921,19 @@ private slots:
         QCOMPARE(names.size(), ReportCatalogue::entries().size());
         QVERIFY(names.contains(QStringLiteral("income-by-building")));
         const QHash<QString, QString> values = {
-            {"--from", "2008-03-01"}, {"--to", "2008-03-31"}, {"--owner", "1"},
-            {"--building", "10"},     {"--tenant", "501"},    {"--vendor", "1"},
-            {"--unit", "100"},        {"--status", "open"},   {"--trans", "20"},
-            {"--today", "2008-12-15"}};
+            {"--from", "2008-03-01"},  {"--to", "2008-03-31"},   {"--owner", "1"},
+            {"--building", "10"},      {"--tenant", "501"},      {"--vendor", "1"},
+            {"--unit", "100"},         {"--status", "open"},     {"--trans", "20"},
+            {"--today", "2008-12-15"}, {"--as-of", "2008-12-15"}};
         QTemporaryDir dir;
         for (const QString& name : names) {
             const ReportCatalogue::Entry* entry = ReportCatalogue::find(name);
             QVERIFY2(entry, qPrintable(name));
             QStringList args{QStringLiteral("report"), name, t.path()};
+            // --year stands in for --from and --to.
             for (const QString& option : entry->options)
-                args << option << values.value(option);
+                if (option != QLatin1String("--year"))
+                    args << option << values.value(option);
             for (const char* type : {"pdf", "csv"}) {
                 const QString file = dir.filePath(name + QLatin1Char('.') + QLatin1String(type));
                 QString out, err;

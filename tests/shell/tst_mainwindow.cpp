@@ -204,9 +204,9 @@ private slots:
                 names << icon.name();
             }
         }
-        QCOMPARE(names.size(), 29);
+        QCOMPARE(names.size(), 30);
         names.removeDuplicates();
-        QCOMPARE(names.size(), 29);
+        QCOMPARE(names.size(), 30);
         // The menu item of a command shows the same picture.
         QCOMPARE(main.command("owners")->icon().name(), Icons::commandIconName("owners"));
     }

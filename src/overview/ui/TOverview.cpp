@@ -11,7 +11,6 @@
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -45,6 +44,9 @@ QChartView* chartView(QChart* chart, const QPalette& palette, const QString& nam
 
 void styleAxis(QAbstractAxis* axis, const QPalette& palette)
 {
+    QFont small = axis->labelsFont();
+    small.setPointSizeF(std::max(6.0, QFont().pointSizeF() - 1));
+    axis->setLabelsFont(small);
     axis->setLabelsBrush(palette.text());
     axis->setLinePenColor(palette.color(QPalette::Mid));
     axis->setGridLineColor(palette.color(QPalette::Midlight));
@@ -60,8 +62,19 @@ QTableWidget* table(const QString& name, const QStringList& headings)
     t->setSelectionBehavior(QAbstractItemView::SelectRows);
     t->setSelectionMode(QAbstractItemView::SingleSelection);
     t->horizontalHeader()->setStretchLastSection(true);
+    // A dozen rows at most: the columns fit their texts.
+    t->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    t->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     t->verticalHeader()->setDefaultSectionSize(t->fontMetrics().height() + 6);
     return t;
+}
+
+// A table as high as its ROWS, so that every figure shows without scrolling.
+void fitRows(QTableWidget* t, int rows)
+{
+    t->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    t->setFixedHeight(t->horizontalHeader()->sizeHint().height() +
+                      rows * t->verticalHeader()->defaultSectionSize() + 2 * t->frameWidth());
 }
 
 void setCell(QTableWidget* t, int row, int column, const QString& text, bool number = false)
@@ -82,6 +95,14 @@ void fitAxis(QValueAxis* axis, double low, double high)
 {
     axis->setRange(std::min(0.0, low * 1.1), high > 0 ? high * 1.1 : 1.0);
     axis->applyNiceNumbers();
+}
+
+// Large amounts are drawn in thousands, so that the axis keeps its labels short.
+double unitFor(double high, QValueAxis* axis)
+{
+    const bool thousands = high >= 100000;
+    axis->setTitleText(thousands ? QStringLiteral("Thousands") : QString());
+    return thousands ? 1000.0 : 1.0;
 }
 
 QGroupBox* panel(const QString& title, const QString& name, QLayout* content)
@@ -128,8 +149,10 @@ TOverview::TOverview(AppState& state, PaymentScreen paymentScreen, QWidget* pare
     m_arrearsChart->addSeries(arrearsSeries);
     m_arrearsChart->legend()->hide();
     auto* bands = new QBarCategoryAxis;
-    for (int band = 0; band < AgeBandCount; ++band)
-        bands->append(ageBandTitle(band));
+    // Short labels under the bars; the table beside says them whole.
+    bands->append({QStringLiteral("Current"), QStringLiteral("1-30"), QStringLiteral("31-60"),
+                   QStringLiteral("61-90"), QStringLiteral("90+")});
+    bands->setTitleText(QStringLiteral("Days past due"));
     m_arrearsChart->addAxis(bands, Qt::AlignBottom);
     arrearsSeries->attachAxis(bands);
     auto* arrearsAxis = new QValueAxis;
@@ -143,6 +166,7 @@ TOverview::TOverview(AppState& state, PaymentScreen paymentScreen, QWidget* pare
         table(QStringLiteral("arrearsTable"),
               {QStringLiteral("Age"), QStringLiteral("Owed"), QStringLiteral("Tenants")});
     m_arrearsTable->setRowCount(AgeBandCount + 1);
+    fitRows(m_arrearsTable, AgeBandCount + 1);
     connect(m_arrearsTable, &QTableWidget::cellClicked, this, [this](int row, int) {
         if (row < AgeBandCount)
             showBand(row);
@@ -152,12 +176,14 @@ TOverview::TOverview(AppState& state, PaymentScreen paymentScreen, QWidget* pare
     m_tenants = table(QStringLiteral("tenantsTable"),
                       {QStringLiteral("Tenant"), QStringLiteral("Unit"), QStringLiteral("Owed"),
                        QStringLiteral("Total owed")});
+    m_tenants->horizontalHeader()->setStretchLastSection(false);
+    m_tenants->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     m_tenants->setToolTip(QStringLiteral("Enter opens the payment screen for the tenant."));
     connect(m_tenants, &QTableWidget::activated, this, [this] { openPayment(); });
     auto* arrearsFigures = new QVBoxLayout;
-    arrearsFigures->addWidget(m_arrearsTable, 2);
+    arrearsFigures->addWidget(m_arrearsTable);
     arrearsFigures->addWidget(m_tenantsCaption);
-    arrearsFigures->addWidget(m_tenants, 3);
+    arrearsFigures->addWidget(m_tenants, 1);
     auto* arrears = new QHBoxLayout;
     arrears->addWidget(chartView(m_arrearsChart, pal, QStringLiteral("arrearsChart")), 3);
     arrears->addLayout(arrearsFigures, 2);
@@ -166,6 +192,7 @@ TOverview::TOverview(AppState& state, PaymentScreen paymentScreen, QWidget* pare
     m_occupancyTable = table(QStringLiteral("occupancyTable"),
                              {QStringLiteral("Units"), QStringLiteral("Number")});
     m_occupancyTable->setRowCount(6);
+    fitRows(m_occupancyTable, 6);
     auto* occupancy = new QVBoxLayout;
     occupancy->addWidget(m_occupancyTable);
 
@@ -199,8 +226,8 @@ TOverview::TOverview(AppState& state, PaymentScreen paymentScreen, QWidget* pare
         table(QStringLiteral("monthsTable"), {QStringLiteral("Month"), QStringLiteral("Income"),
                                               QStringLiteral("Expense"), QStringLiteral("Net")});
     auto* twelve = new QHBoxLayout;
-    twelve->addWidget(chartView(m_monthsChart, pal, QStringLiteral("monthsChart")), 3);
-    twelve->addWidget(m_monthsTable, 2);
+    twelve->addWidget(chartView(m_monthsChart, pal, QStringLiteral("monthsChart")), 1);
+    twelve->addWidget(m_monthsTable, 1);
 
     // Collection rate: the share of each month's charges paid by its end.
     m_collectionSet = new QBarSet(QStringLiteral("Paid by month end (%)"));
@@ -223,26 +250,27 @@ TOverview::TOverview(AppState& state, PaymentScreen paymentScreen, QWidget* pare
     m_collectionTable = table(QStringLiteral("collectionTable"),
                               {QStringLiteral("Month"), QStringLiteral("Due"),
                                QStringLiteral("Paid in time"), QStringLiteral("Rate")});
-    auto* collection = new QHBoxLayout;
-    collection->addWidget(chartView(m_collectionChart, pal, QStringLiteral("collectionChart")), 3);
-    collection->addWidget(m_collectionTable, 2);
+    auto* collection = new QVBoxLayout;
+    collection->addWidget(chartView(m_collectionChart, pal, QStringLiteral("collectionChart")), 1);
+    collection->addWidget(m_collectionTable, 1);
 
-    auto* grid = new QGridLayout;
-    grid->addWidget(
-        panel(QStringLiteral("Arrears by age"), QStringLiteral("arrearsPanel"), arrears), 0, 0);
-    grid->addWidget(panel(QStringLiteral("Occupancy"), QStringLiteral("occupancyPanel"), occupancy),
-                    0, 1);
-    grid->addWidget(
-        panel(QStringLiteral("The last twelve months"), QStringLiteral("monthsPanel"), twelve), 1,
-        0);
-    grid->addWidget(
-        panel(QStringLiteral("Collection rate"), QStringLiteral("collectionPanel"), collection), 1,
-        1);
-    grid->setColumnStretch(0, 3);
-    grid->setColumnStretch(1, 2);
+    // The money on the left, the units and the collection rate in a narrower column.
+    auto* left = new QVBoxLayout;
+    left->addWidget(
+        panel(QStringLiteral("Arrears by age"), QStringLiteral("arrearsPanel"), arrears), 1);
+    left->addWidget(
+        panel(QStringLiteral("The last twelve months"), QStringLiteral("monthsPanel"), twelve), 1);
+    auto* right = new QVBoxLayout;
+    right->addWidget(
+        panel(QStringLiteral("Occupancy"), QStringLiteral("occupancyPanel"), occupancy));
+    right->addWidget(
+        panel(QStringLiteral("Collection rate"), QStringLiteral("collectionPanel"), collection), 1);
+    auto* columns = new QHBoxLayout;
+    columns->addLayout(left, 3);
+    columns->addLayout(right, 2);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
-    layout->addLayout(grid, 1);
+    layout->addLayout(columns, 1);
 
     fillOwners();
     fillBuildings();
@@ -316,11 +344,14 @@ void TOverview::showFigures()
 
     // Money becomes a double only here, for drawing.
     double most = 0;
+    for (const Money& owed : f.arrears.amount)
+        most = std::max(most, owed.toDouble());
+    auto* arrearsAxis = static_cast<QValueAxis*>(m_arrearsChart->axes(Qt::Vertical).first());
+    const double arrearsUnit = unitFor(most, arrearsAxis);
     m_arrearsSet->remove(0, m_arrearsSet->count());
     for (int band = 0; band < AgeBandCount; ++band) {
         const Money owed = f.arrears.amount[band];
-        m_arrearsSet->append(owed.toDouble());
-        most = std::max(most, owed.toDouble());
+        m_arrearsSet->append(owed.toDouble() / arrearsUnit);
         setCell(m_arrearsTable, band, 0, ageBandTitle(band));
         setCell(m_arrearsTable, band, 1, owed.format(), true);
         setCell(m_arrearsTable, band, 2, QString::number(f.arrears.tenants[band]), true);
@@ -328,8 +359,7 @@ void TOverview::showFigures()
     setCell(m_arrearsTable, AgeBandCount, 0, QStringLiteral("Total"));
     setCell(m_arrearsTable, AgeBandCount, 1, f.arrears.total().format(), true);
     setCell(m_arrearsTable, AgeBandCount, 2, QString::number(f.arrears.byTenant.size()), true);
-    for (QAbstractAxis* axis : m_arrearsChart->axes(Qt::Vertical))
-        fitAxis(static_cast<QValueAxis*>(axis), 0, most);
+    fitAxis(arrearsAxis, 0, most / arrearsUnit);
 
     const Occupancy& o = f.occupancy;
     const QList<QPair<QString, int>> units = {
@@ -343,11 +373,12 @@ void TOverview::showFigures()
         setCell(m_occupancyTable, i, 0, units.at(i).first);
         setCell(m_occupancyTable, i, 1, QString::number(units.at(i).second), true);
     }
-    m_occupancyTable->resizeColumnToContents(0);
 
     QStringList monthNames;
     for (const MonthCash& m : f.months)
-        monthNames << QLocale().toString(m.month, QStringLiteral("MMM"));
+        // The month's number: twelve names do not fit under the bars (and a category axis
+        // wants each label once); the table beside names them whole.
+        monthNames << QString::number(m.month.month());
     auto* monthAxis = static_cast<QBarCategoryAxis*>(m_monthsChart->axes(Qt::Horizontal).first());
     monthAxis->setCategories(monthNames);
     m_incomeSet->remove(0, m_incomeSet->count());
@@ -355,20 +386,25 @@ void TOverview::showFigures()
     m_net->clear();
     double low = 0;
     double high = 0;
+    for (const MonthCash& m : f.months) {
+        low = std::min({low, m.net().toDouble()});
+        high =
+            std::max({high, m.income.toDouble(), m.expense.toDouble(), m.net().toDouble(), -low});
+    }
+    auto* amountAxis = static_cast<QValueAxis*>(m_monthsChart->axes(Qt::Vertical).first());
+    const double unit = unitFor(high, amountAxis);
     m_monthsTable->setRowCount(int(f.months.size()));
     for (int i = 0; i < f.months.size(); ++i) {
         const MonthCash& m = f.months.at(i);
-        m_incomeSet->append(m.income.toDouble());
-        m_expenseSet->append(m.expense.toDouble());
-        m_net->append(i, m.net().toDouble());
-        low = std::min({low, m.net().toDouble()});
-        high = std::max({high, m.income.toDouble(), m.expense.toDouble(), m.net().toDouble()});
+        m_incomeSet->append(m.income.toDouble() / unit);
+        m_expenseSet->append(m.expense.toDouble() / unit);
+        m_net->append(i, m.net().toDouble() / unit);
         setCell(m_monthsTable, i, 0, monthText(m.month));
         setCell(m_monthsTable, i, 1, m.income.format(), true);
         setCell(m_monthsTable, i, 2, m.expense.format(), true);
         setCell(m_monthsTable, i, 3, m.net().format(), true);
     }
-    fitAxis(static_cast<QValueAxis*>(m_monthsChart->axes(Qt::Vertical).first()), low, high);
+    fitAxis(amountAxis, low / unit, high / unit);
 
     auto* collectionAxis =
         static_cast<QBarCategoryAxis*>(m_collectionChart->axes(Qt::Horizontal).first());
@@ -410,7 +446,6 @@ void TOverview::showBand(int band)
     }
     if (!list.isEmpty()) {
         m_tenants->setCurrentCell(0, 0);
-        m_tenants->resizeColumnToContents(0);
     }
 }
 
