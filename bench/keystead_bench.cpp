@@ -1,6 +1,6 @@
 // keystead-bench FIXTURES_DIR [--runs N] [--only
-// startup|charges|screens|shared|posting|report|reports|payment|maintenance|cashbook|history|backup|
-// statements|desks]
+// startup|charges|screens|shared|posting|report|reports|payment|maintenance|cashbook|history|
+// overview|backup|statements|desks]
 //   Measures every figure on the generated portfolios in FIXTURES_DIR (small.fdb, large.fdb),
 //   prints one line per figure and the same as JSON.
 // keystead-bench windows DATA.FDB
@@ -12,6 +12,9 @@
 //   the times and the peak memory.
 // keystead-bench history DATA.FDB
 //   The payment history of the tenant with the most payments; prints the time to shown.
+// keystead-bench overview DATA.FDB
+//   The overview: opened from its command, then the owner and the building with the most units
+//   chosen and every owner again; prints the times.
 // keystead-bench startup DATA.FDB on|off
 //   One start-up, as the program does it, ending at the idle main window; prints its peak
 //   memory. Run as a child process so the figure covers the whole launch.
@@ -43,6 +46,7 @@
 #include "ledger/TenantStatement.h"
 #include "ledger/ui/TChargeForm.h"
 #include "ledger/ui/TTHForm.h"
+#include "overview/ui/TOverview.h"
 #include "records/Agreements.h"
 #include "records/Equipment.h"
 #include "records/ui/Pickers.h"
@@ -902,6 +906,8 @@ int runCatalogueReport(const QString& file, const QString& name, const QDate& fr
         out << "no report " << name << '\n';
         return 1;
     }
+    // The day the reports that count from today take it to be.
+    Clock::setFixed(FixtureToday);
     QElapsedTimer timer;
     timer.start();
     int pages = 0;
@@ -1561,6 +1567,59 @@ int runHistory(const QString& file)
     return shownMs >= 0 && rows > 0 ? 0 : 1;
 }
 
+// The child process: the overview opened, then narrowed to the owner and to the building with
+// the most units, then the whole portfolio again. Every panel is filled before the command or
+// the choice returns.
+int runOverview(const QString& file)
+{
+    Started p;
+    if (!p.start(QFileInfo(file).absolutePath()))
+        return 1;
+    Database& db = p.state.db;
+    QElapsedTimer timer;
+    qint64 cpu = cpuMs();
+    timer.start();
+    p.window->command(QStringLiteral("overview"))->trigger();
+    QCoreApplication::processEvents();
+    const double openMs = msSince(timer);
+    const qint64 openCpu = cpuMs() - cpu;
+    auto* o = p.window->findChild<TOverview*>();
+    if (!o)
+        return 1;
+    const int owner = db.scalar(QStringLiteral("select first 1 b.oid from buildings b join "
+                                               "apartments a on a.bid = b.buildid group by b.oid "
+                                               "order by count(*) desc, b.oid"))
+                          .toInt();
+    const auto choose = [&](QComboBox* box, int id, qint64* cpuUsed) {
+        const int index = box->findData(id);
+        cpu = cpuMs();
+        timer.start();
+        box->setCurrentIndex(index);
+        QCoreApplication::processEvents();
+        *cpuUsed = cpuMs() - cpu;
+        return index < 0 ? -1.0 : msSince(timer);
+    };
+    qint64 ownerCpu = 0, buildingCpu = 0, allCpu = 0;
+    const double ownerMs = choose(o->ownerCombo(), owner, &ownerCpu);
+    QSqlQuery q = db.prepare(QStringLiteral("select first 1 a.bid from apartments a join buildings "
+                                            "b on b.buildid = a.bid where b.oid = ? group by "
+                                            "a.bid order by count(*) desc, a.bid"));
+    q.addBindValue(owner);
+    db.execPrepared(q);
+    const int building = nextRow(q) ? q.value(0).toInt() : 0;
+    const double buildingMs = choose(o->buildingCombo(), building, &buildingCpu);
+    const double allMs = choose(o->ownerCombo(), 0, &allCpu);
+    const PortfolioFigures::Overview& f = o->figures();
+    out << "units " << f.occupancy.units() << ", " << f.arrears.byTenant.size() << " tenants owing "
+        << f.arrears.total().format() << "; owner " << owner << " with "
+        << o->buildingCombo()->count() - 1 << " buildings, building " << building << "\nopen-ms "
+        << openMs << "\nopen-cpu-ms " << openCpu << "\nowner-ms " << ownerMs << "\nowner-cpu-ms "
+        << ownerCpu << "\nbuilding-ms " << buildingMs << "\nbuilding-cpu-ms " << buildingCpu
+        << "\nall-ms " << allMs << "\nall-cpu-ms " << allCpu << '\n';
+    out.flush();
+    return ownerMs >= 0 && buildingMs >= 0 ? 0 : 1;
+}
+
 // Runs a child process on fresh copies of the fixture; returns each "name value" line's values.
 QHash<QString, std::vector<double>> runChild(const QString& program, const QString& part,
                                              const QString& fixture, int runs)
@@ -1622,6 +1681,48 @@ void measureHistory(const QString& program, const QString& fixture, int runs,
     auto v = runChild(program, QStringLiteral("history"), fixture, runs);
     figures.append({QStringLiteral("payment history, ten years of payments, to shown"),
                     median(v.value(QStringLiteral("shown-ms"))), QStringLiteral("ms"), 200});
+}
+
+// The overview on the large portfolio, and the rent roll and the aged receivables to PDF.
+void measureOverview(const QString& program, const QString& fixture, int runs,
+                     QList<Figure>& figures)
+{
+    auto v = runChild(program, QStringLiteral("overview"), fixture, runs);
+    auto figure = [&](const char* key, const char* name, double budget) {
+        figures.append({QLatin1String(name), median(v.value(QLatin1String(key))),
+                        QStringLiteral("ms"), budget});
+    };
+    figure("open-ms", "overview, command to four panels filled, large", 300);
+    figure("owner-ms", "overview, one owner chosen, panels refreshed", 150);
+    figure("building-ms", "overview, one building chosen, panels refreshed", 150);
+    figure("all-ms", "overview, every owner again, panels refreshed", 300);
+    figure("open-cpu-ms", "overview opened, processor time", 0);
+    figure("owner-cpu-ms", "overview, one owner, processor time", 0);
+    figure("building-cpu-ms", "overview, one building, processor time", 0);
+
+    QTemporaryDir dir;
+    const QString copy = copyFixture(fixture, dir);
+    const QString pdf = dir.filePath(QStringLiteral("landlord.pdf"));
+    for (const char* name : {"aged-receivables", "rent-roll"}) {
+        std::vector<double> ms, cpu;
+        for (int i = 0; i < runs; ++i) {
+            const QHash<QString, double> r =
+                childValues(program, {QStringLiteral("catalogue"), copy, QLatin1String(name),
+                                      FixtureToday.toString(Qt::ISODate),
+                                      FixtureToday.toString(Qt::ISODate), pdf});
+            if (r.isEmpty())
+                continue;
+            ms.push_back(r.value(QStringLiteral("report-ms")));
+            cpu.push_back(r.value(QStringLiteral("cpu-ms")));
+            if (i == 0)
+                out << "  " << name << ": " << r.value(QStringLiteral("lines")) << " lines, "
+                    << r.value(QStringLiteral("pages")) << " pages\n";
+        }
+        figures.append({QLatin1String(name) + QStringLiteral(" to PDF, large"), median(ms),
+                        QStringLiteral("ms"), 3000});
+        figures.append({QLatin1String(name) + QStringLiteral(" to PDF, processor time"),
+                        median(cpu), QStringLiteral("ms"), 0});
+    }
 }
 
 // Backup and restore of the large portfolio the program's way: the backup taken with the
@@ -1809,6 +1910,8 @@ int runAll(const QString& program, const QString& fixtures, int runs, const QStr
         measureCashbook(program, large, runs, figures);
     if (wanted("history"))
         measureHistory(program, large, runs, figures);
+    if (wanted("overview"))
+        measureOverview(program, large, runs, figures);
     if (wanted("backup"))
         measureBackup(large, runs, figures);
     if (wanted("statements"))
@@ -1879,10 +1982,12 @@ int main(int argc, char** argv)
         return runCashbook(args.at(2));
     if (args.size() >= 3 && args.at(1) == QLatin1String("history"))
         return runHistory(args.at(2));
+    if (args.size() >= 3 && args.at(1) == QLatin1String("overview"))
+        return runOverview(args.at(2));
     if (args.size() < 2) {
         out << "Usage: keystead-bench FIXTURES_DIR [--runs N] [--only "
                "startup|charges|screens|shared|posting|report|reports|payment|maintenance|cashbook|"
-               "history|backup|statements|desks]"
+               "history|overview|backup|statements|desks]"
                "\n";
         return 2;
     }

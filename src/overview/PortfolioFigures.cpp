@@ -11,21 +11,32 @@ namespace PortfolioFigures {
 
 namespace {
 
-// The rows of a history table, through the units of the scope when it has a condition (the
-// table's own index on APID then finds them), else straight from the table, whose date or
-// amount index finds them.
+// The rows of a history table: for a scope with a condition, found through its units (the
+// table's index on APID). The outer join makes the engine start from the units, and the date
+// column is written so that its index is not taken instead: either would read a whole year of
+// the portfolio to keep a building's lines (an index built on an empty table and never
+// measured since looks useless to the engine). For every unit, straight from the table, whose
+// date or amount index finds them. The conditions on the table's columns drop the units
+// without rows.
 QString from(const Scope& scope, const QString& table, const QString& alias)
 {
     if (scope.isAll())
         return table + QLatin1Char(' ') + alias + QStringLiteral(" where 1 = 1");
-    return QStringLiteral("apartments a join %1 %2 on %2.apid = a.apid where (%3)")
-        .arg(table, alias, scope.bidCondition());
+    return QStringLiteral("%1 left join %2 %3 on %3.apid = a.apid where (%4)")
+        .arg(scope.units(), table, alias, scope.where());
+}
+
+// A date or amount column in a condition: as it is for every unit, kept from its index for a
+// scope (the units' rows are few; the index's range over the portfolio is not).
+QString unindexed(const Scope& scope, const QString& column)
+{
+    return scope.isAll() ? column : column + QStringLiteral(" + 0");
 }
 
 QString units(const Scope& scope)
 {
     return scope.isAll() ? QStringLiteral("apartments a where 1 = 1")
-                         : QStringLiteral("apartments a where (%1)").arg(scope.bidCondition());
+                         : QStringLiteral("%1 where (%2)").arg(scope.units(), scope.where());
 }
 
 QSqlQuery run(Database& db, const QString& sql, const QVariantList& values)
@@ -37,20 +48,20 @@ QSqlQuery run(Database& db, const QString& sql, const QVariantList& values)
     return q;
 }
 
-int monthIndex(const QDate& d)
-{
-    return d.year() * 12 + d.month() - 1;
-}
-
-// Month figures of a grouped query's rows (year, month, amounts...) into the twelve months.
+// Sums SQL over each month apart, FROM and TO bound first: a stretch of the date index each,
+// with no sort of the year's rows, which costs more than the reading. The month's end, or
+// TODAY in the current month.
 template <typename Row>
-void intoMonths(QSqlQuery& q, QList<Row>& months, const std::function<void(Row&)>& take)
+void eachMonth(Database& db, QList<Row>& months, const QDate& today, const QString& sql,
+               const std::function<void(Row&, QSqlQuery&)>& take)
 {
-    const int first = monthIndex(months.first().month);
-    while (nextRow(q)) {
-        const int at = q.value(0).toInt() * 12 + q.value(1).toInt() - 1 - first;
-        if (at >= 0 && at < months.size())
-            take(months[at]);
+    QSqlQuery q = db.prepare(sql);
+    for (Row& m : months) {
+        q.bindValue(0, m.month);
+        q.bindValue(1, std::min(m.month.addMonths(1).addDays(-1), today));
+        db.execPrepared(q);
+        if (nextRow(q))
+            take(m, q);
     }
 }
 
@@ -58,19 +69,24 @@ void intoMonths(QSqlQuery& q, QList<Row>& months, const std::function<void(Row&)
 
 Scope Scope::building(int buildId)
 {
-    return condition(QStringLiteral("bid = ") + sqlNumber(qint64(buildId)));
+    return condition(QStringLiteral("a.bid = ") + sqlNumber(qint64(buildId)));
 }
 
 Scope Scope::owner(int ownerId)
 {
-    return condition(QStringLiteral("bid in (select buildid from buildings where oid = ") +
-                     sqlNumber(qint64(ownerId)) + QLatin1Char(')'));
+    Scope s;
+    s.m_units = QStringLiteral("buildings b left join apartments a on a.bid = b.buildid");
+    s.m_where = QStringLiteral("b.oid = ") + sqlNumber(qint64(ownerId));
+    s.m_byKey = QStringLiteral("apartments a join buildings b on b.buildid = a.bid");
+    return s;
 }
 
 Scope Scope::condition(const QString& bidCondition)
 {
     Scope s;
-    s.m_condition = bidCondition.trimmed();
+    s.m_where = bidCondition.trimmed();
+    if (!s.m_where.isEmpty())
+        s.m_units = s.m_byKey = QStringLiteral("apartments a");
     return s;
 }
 
@@ -119,14 +135,17 @@ QList<TenantArrears> arrearsByTenant(Database& db, const Scope& scope, const QDa
     // again, so it counts as never made.
     const QString open = QStringLiteral("select c.chid, c.tid, c.apid, c.fordate, c.amt from ") +
                          from(scope, QStringLiteral("charges"), QStringLiteral("c")) +
-                         QStringLiteral(" and c.amt > 0 and c.fordate <= ?");
+                         QStringLiteral(" and %1 > 0 and c.fordate + 0 <= ?")
+                             .arg(unindexed(scope, QStringLiteral("c.amt")));
+    // Few payments are dated after the day: the units are looked at for those only.
     const QString paidSince =
         QStringLiteral("select c.chid, c.tid, c.apid, c.fordate, p.amount from payments p join "
                        "charges c on c.chid = p.chid ") +
         (scope.isAll() ? QStringLiteral("where 1 = 1")
-                       : QStringLiteral("join apartments a on a.apid = c.apid where (%1)")
-                             .arg(scope.bidCondition())) +
-        QStringLiteral(" and p.datepaid > ? and c.fordate <= ?");
+                       : QStringLiteral("where exists (select 1 from %1 where (%2) and a.apid = "
+                                        "c.apid)")
+                             .arg(scope.unitByKey(), scope.where())) +
+        QStringLiteral(" and p.datepaid > ? and c.fordate + 0 <= ?");
     const QString sql =
         QStringLiteral("select g.tid, t.lastname, t.firstname, b.description, a.suite, g.band, ") +
         sqlExact(QStringLiteral("g.bal")) +
@@ -214,10 +233,12 @@ Occupancy occupancy(Database& db, const Scope& scope, const QDate& today)
                    .arg(i < 2 ? QStringLiteral(", ") : QString());
         values << today.addDays(Occupancy::Days[i]);
     }
-    sql += QStringLiteral(" from apartments a join agreements g on g.rid = a.agreeid where ") +
-           occupied + QStringLiteral(" and g.leaseend >= ? and g.leaseend <= ?");
+    sql += QStringLiteral(" from ") +
+           (scope.isAll() ? QStringLiteral("apartments a") : scope.units()) +
+           QStringLiteral(" left join agreements g on g.rid = a.agreeid where ") + occupied +
+           QStringLiteral(" and g.leaseend >= ? and g.leaseend <= ?");
     if (!scope.isAll())
-        sql += QStringLiteral(" and (%1)").arg(scope.bidCondition());
+        sql += QStringLiteral(" and (%1)").arg(scope.where());
     values << today << today.addDays(Occupancy::Days[2]);
     QSqlQuery ending = run(db, sql, values);
     if (nextRow(ending))
@@ -245,18 +266,17 @@ QList<MonthCash> monthlyCash(Database& db, const Scope& scope, const QDate& toda
     QList<MonthCash> months;
     for (const QDate& m : lastTwelveMonths(today))
         months << MonthCash{m, Money(), Money()};
-    QSqlQuery q = run(db,
-                      QStringLiteral("select extract(year from k.tdate), extract(month from "
-                                     "k.tdate), ") +
-                          sqlExact(QStringLiteral("sum(k.income)")) + QStringLiteral(", ") +
-                          sqlExact(QStringLiteral("sum(k.expense)")) + QStringLiteral(" from ") +
-                          from(scope, QStringLiteral("cashbook"), QStringLiteral("k")) +
-                          QStringLiteral(" and k.tdate >= ? and k.tdate <= ? group by 1, 2"),
-                      {months.first().month, today});
-    intoMonths<MonthCash>(q, months, [&q](MonthCash& m) {
-        m.income = Money::fromVariant(q.value(2));
-        m.expense = Money::fromVariant(q.value(3));
-    });
+    eachMonth<MonthCash>(db, months, today,
+                         QStringLiteral("select ") + sqlExact(QStringLiteral("sum(k.income)")) +
+                             QStringLiteral(", ") + sqlExact(QStringLiteral("sum(k.expense)")) +
+                             QStringLiteral(" from ") +
+                             from(scope, QStringLiteral("cashbook"), QStringLiteral("k")) +
+                             QStringLiteral(" and %1 >= ? and %1 <= ?")
+                                 .arg(unindexed(scope, QStringLiteral("k.tdate"))),
+                         [](MonthCash& m, QSqlQuery& q) {
+                             m.income = Money::fromVariant(q.value(0));
+                             m.expense = Money::fromVariant(q.value(1));
+                         });
     return months;
 }
 
@@ -285,38 +305,36 @@ QList<MonthCollection> collection(Database& db, const Scope& scope, const QDate&
     QList<MonthCollection> months;
     for (const QDate& m : lastTwelveMonths(today))
         months << MonthCollection{m, Money(), Money()};
-    const QVariantList range{months.first().month, today};
-    QSqlQuery due =
-        run(db,
-            QStringLiteral("select extract(year from c.fordate), extract(month from "
-                           "c.fordate), ") +
-                sqlExact(QStringLiteral("sum(c.origamount)")) + QStringLiteral(" from ") +
-                from(scope, QStringLiteral("charges"), QStringLiteral("c")) +
-                QStringLiteral(" and c.fordate >= ? and c.fordate <= ? group by 1, 2"),
-            range);
-    intoMonths<MonthCollection>(
-        due, months, [&due](MonthCollection& m) { m.due = Money::fromVariant(due.value(2)); });
+    eachMonth<MonthCollection>(
+        db, months, today,
+        QStringLiteral("select ") + sqlExact(QStringLiteral("sum(c.origamount)")) +
+            QStringLiteral(" from ") + from(scope, QStringLiteral("charges"), QStringLiteral("c")) +
+            QStringLiteral(" and %1 >= ? and %1 <= ?")
+                .arg(unindexed(scope, QStringLiteral("c.fordate"))),
+        [](MonthCollection& m, QSqlQuery& q) { m.due = Money::fromVariant(q.value(0)); });
     // A payment line carries its charge's due date, so the whole portfolio's needs no join.
+    // Paid in time: dated by the end of the month the charge fell due in (today's month: by
+    // today, the end of the stretch).
     const QString paidFrom =
-        scope.isAll()
-            ? QStringLiteral("payments p where 1 = 1")
-            : QStringLiteral("apartments a join charges c on c.apid = a.apid join payments p on "
-                             "p.chid = c.chid where (%1)")
-                  .arg(scope.bidCondition());
+        scope.isAll() ? QStringLiteral("payments p where 1 = 1")
+                      : QStringLiteral("%1 left join charges c on c.apid = a.apid left join "
+                                       "payments p on p.chid = c.chid where (%2)")
+                            .arg(scope.units(), scope.where());
     const QString dueDate =
-        scope.isAll() ? QStringLiteral("p.fordate") : QStringLiteral("c.fordate");
+        unindexed(scope, scope.isAll() ? QStringLiteral("p.fordate") : QStringLiteral("c.fordate"));
     QSqlQuery paid =
-        run(db,
-            QStringLiteral("select extract(year from %1), extract(month from %1), ").arg(dueDate) +
-                sqlExact(QStringLiteral("sum(p.amount)")) + QStringLiteral(" from ") + paidFrom +
-                QStringLiteral(" and %1 >= ? and %1 <= ? and extract(year from p.datepaid) * 12 + "
-                               "extract(month from p.datepaid) <= extract(year from %1) * 12 + "
-                               "extract(month from %1) group by 1, 2")
-                    .arg(dueDate),
-            range);
-    intoMonths<MonthCollection>(paid, months, [&paid](MonthCollection& m) {
-        m.paidInTime = Money::fromVariant(paid.value(2));
-    });
+        db.prepare(QStringLiteral("select ") + sqlExact(QStringLiteral("sum(p.amount)")) +
+                   QStringLiteral(" from ") + paidFrom +
+                   QStringLiteral(" and %1 >= ? and %1 <= ? and p.datepaid <= ?").arg(dueDate));
+    for (MonthCollection& m : months) {
+        const QDate end = m.month.addMonths(1).addDays(-1);
+        paid.bindValue(0, m.month);
+        paid.bindValue(1, std::min(end, today));
+        paid.bindValue(2, end);
+        db.execPrepared(paid);
+        if (nextRow(paid))
+            m.paidInTime = Money::fromVariant(paid.value(0));
+    }
     return months;
 }
 

@@ -14,8 +14,8 @@ class Database;
 // by the database over indexed columns and read as Money; nothing is read whole.
 namespace PortfolioFigures {
 
-// The units a figure counts: the whole portfolio, or those whose building a condition on
-// APARTMENTS.BID allows. The condition holds only numbers, never typed text.
+// The units a figure counts: the whole portfolio, one building's, one owner's, or those whose
+// building a report's condition on BID allows. Conditions hold only numbers, never typed text.
 class Scope
 {
 public:
@@ -25,12 +25,18 @@ public:
     // A report's building condition (" ( bid=2 OR  bid=5)"); blank means every unit.
     static Scope condition(const QString& bidCondition);
 
-    bool isAll() const { return m_condition.isEmpty(); }
-    // The condition on BID, for a query that has APARTMENTS in it; empty for all.
-    const QString& bidCondition() const { return m_condition; }
+    bool isAll() const { return m_where.isEmpty(); }
+    // The units as SQL: APARTMENTS as "a" (with BUILDINGS as "b" for an owner's), and the
+    // condition on them; both empty for all.
+    const QString& units() const { return m_units; }
+    const QString& where() const { return m_where; }
+    // The same units reached from one unit's key (a.apid = ...), for a condition on a row.
+    const QString& unitByKey() const { return m_byKey; }
 
 private:
-    QString m_condition;
+    QString m_units;
+    QString m_where;
+    QString m_byKey;
 };
 
 // How long an open charge is past due on a day: due that day (current), 1 to 30, 31 to 60,

@@ -121,8 +121,9 @@ std::unique_ptr<Report> rentRoll(Database& db, const QString& bidCondition, cons
         QStringLiteral(" from deposits d where d.tid = tenants.tid) as deposit, (select ") +
         sqlExact(QStringLiteral("sum(c.amt)")) +
         QStringLiteral(
-            " from charges c where c.tid = tenants.tid and c.amt > 0 and c.apid = "
-            "apartments.apid and c.fordate <= ?) as balance, trim(case when tenants.tid is null "
+            " from charges c where c.tid = tenants.tid and c.amt > 0 and c.apid + 0 = "
+            "apartments.apid and c.fordate + 0 <= ?) as balance, trim(case when tenants.tid is "
+            "null "
             "then "
             "'Vacant' when agreements.leaseend < ? then 'Lease ended' else 'Occupied' end) as "
             "status from apartments join buildings on buildings.buildid = apartments.bid left "
