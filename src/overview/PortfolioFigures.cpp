@@ -48,20 +48,20 @@ QSqlQuery run(Database& db, const QString& sql, const QVariantList& values)
     return q;
 }
 
-// Sums SQL over each month apart, FROM and TO bound first: a stretch of the date index each,
-// with no sort of the year's rows, which costs more than the reading. The month's end, or
-// TODAY in the current month.
-template <typename Row>
-void eachMonth(Database& db, QList<Row>& months, const QDate& today, const QString& sql,
-               const std::function<void(Row&, QSqlQuery&)>& take)
+int monthIndex(const QDate& d)
 {
-    QSqlQuery q = db.prepare(sql);
-    for (Row& m : months) {
-        q.bindValue(0, m.month);
-        q.bindValue(1, std::min(m.month.addMonths(1).addDays(-1), today));
-        db.execPrepared(q);
-        if (nextRow(q))
-            take(m, q);
+    return d.year() * 12 + d.month() - 1;
+}
+
+// A grouped query's rows (year, month, amounts...) into the twelve months.
+template <typename Row>
+void intoMonths(QSqlQuery& q, QList<Row>& months, const std::function<void(Row&)>& take)
+{
+    const int first = monthIndex(months.first().month);
+    while (nextRow(q)) {
+        const int at = q.value(0).toInt() * 12 + q.value(1).toInt() - 1 - first;
+        if (at >= 0 && at < months.size())
+            take(months[at]);
     }
 }
 
@@ -266,17 +266,19 @@ QList<MonthCash> monthlyCash(Database& db, const Scope& scope, const QDate& toda
     QList<MonthCash> months;
     for (const QDate& m : lastTwelveMonths(today))
         months << MonthCash{m, Money(), Money()};
-    eachMonth<MonthCash>(db, months, today,
-                         QStringLiteral("select ") + sqlExact(QStringLiteral("sum(k.income)")) +
-                             QStringLiteral(", ") + sqlExact(QStringLiteral("sum(k.expense)")) +
-                             QStringLiteral(" from ") +
-                             from(scope, QStringLiteral("cashbook"), QStringLiteral("k")) +
-                             QStringLiteral(" and %1 >= ? and %1 <= ?")
-                                 .arg(unindexed(scope, QStringLiteral("k.tdate"))),
-                         [](MonthCash& m, QSqlQuery& q) {
-                             m.income = Money::fromVariant(q.value(0));
-                             m.expense = Money::fromVariant(q.value(1));
-                         });
+    QSqlQuery q = run(db,
+                      QStringLiteral("select extract(year from k.tdate), extract(month from "
+                                     "k.tdate), ") +
+                          sqlExact(QStringLiteral("sum(k.income)")) + QStringLiteral(", ") +
+                          sqlExact(QStringLiteral("sum(k.expense)")) + QStringLiteral(" from ") +
+                          from(scope, QStringLiteral("cashbook"), QStringLiteral("k")) +
+                          QStringLiteral(" and %1 >= ? and %1 <= ? group by 1, 2")
+                              .arg(unindexed(scope, QStringLiteral("k.tdate"))),
+                      {months.first().month, today});
+    intoMonths<MonthCash>(q, months, [&q](MonthCash& m) {
+        m.income = Money::fromVariant(q.value(2));
+        m.expense = Money::fromVariant(q.value(3));
+    });
     return months;
 }
 
@@ -305,36 +307,40 @@ QList<MonthCollection> collection(Database& db, const Scope& scope, const QDate&
     QList<MonthCollection> months;
     for (const QDate& m : lastTwelveMonths(today))
         months << MonthCollection{m, Money(), Money()};
-    eachMonth<MonthCollection>(
-        db, months, today,
-        QStringLiteral("select ") + sqlExact(QStringLiteral("sum(c.origamount)")) +
-            QStringLiteral(" from ") + from(scope, QStringLiteral("charges"), QStringLiteral("c")) +
-            QStringLiteral(" and %1 >= ? and %1 <= ?")
-                .arg(unindexed(scope, QStringLiteral("c.fordate"))),
-        [](MonthCollection& m, QSqlQuery& q) { m.due = Money::fromVariant(q.value(0)); });
+    const QVariantList range{months.first().month, today};
+    QSqlQuery due =
+        run(db,
+            QStringLiteral("select extract(year from c.fordate), extract(month from "
+                           "c.fordate), ") +
+                sqlExact(QStringLiteral("sum(c.origamount)")) + QStringLiteral(" from ") +
+                from(scope, QStringLiteral("charges"), QStringLiteral("c")) +
+                QStringLiteral(" and %1 >= ? and %1 <= ? group by 1, 2")
+                    .arg(unindexed(scope, QStringLiteral("c.fordate"))),
+            range);
+    intoMonths<MonthCollection>(
+        due, months, [&due](MonthCollection& m) { m.due = Money::fromVariant(due.value(2)); });
     // A payment line carries its charge's due date, so the whole portfolio's needs no join.
-    // Paid in time: dated by the end of the month the charge fell due in (today's month: by
-    // today, the end of the stretch).
+    // In time: dated by the end of the month the charge fell due in, compared month by month
+    // (a condition on the day paid alone would send the engine through that column's index).
     const QString paidFrom =
         scope.isAll() ? QStringLiteral("payments p where 1 = 1")
                       : QStringLiteral("%1 left join charges c on c.apid = a.apid left join "
                                        "payments p on p.chid = c.chid where (%2)")
                             .arg(scope.units(), scope.where());
     const QString dueDate =
-        unindexed(scope, scope.isAll() ? QStringLiteral("p.fordate") : QStringLiteral("c.fordate"));
+        scope.isAll() ? QStringLiteral("p.fordate") : QStringLiteral("c.fordate");
     QSqlQuery paid =
-        db.prepare(QStringLiteral("select ") + sqlExact(QStringLiteral("sum(p.amount)")) +
-                   QStringLiteral(" from ") + paidFrom +
-                   QStringLiteral(" and %1 >= ? and %1 <= ? and p.datepaid <= ?").arg(dueDate));
-    for (MonthCollection& m : months) {
-        const QDate end = m.month.addMonths(1).addDays(-1);
-        paid.bindValue(0, m.month);
-        paid.bindValue(1, std::min(end, today));
-        paid.bindValue(2, end);
-        db.execPrepared(paid);
-        if (nextRow(paid))
-            m.paidInTime = Money::fromVariant(paid.value(0));
-    }
+        run(db,
+            QStringLiteral("select extract(year from %1), extract(month from %1), ").arg(dueDate) +
+                sqlExact(QStringLiteral("sum(p.amount)")) + QStringLiteral(" from ") + paidFrom +
+                QStringLiteral(" and %1 >= ? and %1 <= ? and extract(year from p.datepaid) * 12 + "
+                               "extract(month from p.datepaid) <= extract(year from %2) * 12 + "
+                               "extract(month from %2) group by 1, 2")
+                    .arg(unindexed(scope, dueDate), dueDate),
+            range);
+    intoMonths<MonthCollection>(paid, months, [&paid](MonthCollection& m) {
+        m.paidInTime = Money::fromVariant(paid.value(2));
+    });
     return months;
 }
 
