@@ -1,5 +1,6 @@
 #include "data/Dataset.h"
 
+#include "data/PagedRows.h"
 #include "data/RowFetch.h"
 #include "data/SqlText.h"
 #include "data/TableSql.h"
@@ -62,6 +63,8 @@ Dataset::Dataset(Database& db, const QString& table, const QString& keyField,
 void Dataset::setFetch(std::shared_ptr<RowFetch> fetch)
 {
     m_fetch = fetch ? std::move(fetch) : std::make_shared<DatabaseFetch>(m_db);
+    if (m_pages)
+        m_pages->setFetch(m_fetch);
 }
 
 Dataset::~Dataset() = default;
@@ -93,9 +96,10 @@ void Dataset::open()
     if (announce)
         emit rowsAboutToReset();
     m_rows.clear();
-    m_pagesHeld.clear();
-    m_count = 0;
-    m_countPending = false;
+    if (m_paged && !m_pages)
+        m_pages = std::make_unique<PagedRows>(m_shape, m_sql, m_fetch);
+    if (m_pages)
+        m_pages->clear();
     m_state = State::Browse;
     m_editRaw = -1;
     m_rawBeforeInsert = -1;
@@ -110,17 +114,23 @@ void Dataset::open()
     emit currentChanged();
 }
 
-void Dataset::loadRows()
+void Dataset::load()
 {
-    // Marked first: reading the master's value for the link may come back here. A failed
-    // read leaves the dataset empty until it is read again.
+    if (!m_open || m_loaded)
+        return;
+    // The master first: as it is read, this dataset follows it and is read too.
+    if (m_master && m_master->isOpen())
+        m_master->load();
+    if (m_loaded)
+        return;
+    // Marked first: a failed read leaves the dataset empty until it is read again.
     m_loaded = true;
     try {
         readSelection();
     } catch (const DbError&) {
         m_rows.clear();
-        m_count = 0;
-        m_countPending = false;
+        if (m_pages)
+            m_pages->clear();
         m_visible.clear();
         m_current = -1;
         ++m_version;
@@ -129,6 +139,13 @@ void Dataset::loadRows()
     fillVisible();
     m_current = m_visible.isEmpty() ? -1 : 0;
     ++m_version;
+    emit loaded();
+}
+
+void Dataset::readWithMaster() const
+{
+    if (m_open && !m_loaded && m_master && m_master->isOpen())
+        m_master->load();
 }
 
 QVector<Dataset::Row> Dataset::fetch(const QString& sql, const QVariantList& binds, int limit) const
@@ -176,6 +193,8 @@ QVariant Dataset::scalar(const SqlStatement& s) const
 
 int Dataset::rowsHeld() const
 {
+    if (m_pages)
+        return m_pages->rowsHeld();
     int n = 0;
     for (const Row& r : m_rows)
         n += r.isEmpty() ? 0 : 1;
@@ -192,10 +211,10 @@ Money Dataset::sum(const QString& field) const
 void Dataset::readSelection()
 {
     // A row being inserted or edited stays in view whatever the new selection says.
-    const bool pending = m_state != State::Browse && m_editRaw >= 0 && m_editRaw < m_rows.size();
+    const bool pending = m_state != State::Browse && m_editRaw >= 0 && m_editRaw < heldCount();
     Row kept;
     if (pending)
-        kept = m_rows.at(m_editRaw);
+        kept = held(m_editRaw);
 
     if (m_paged && m_filtered && m_filter && !m_sqlFilter)
         throw DbError(QStringLiteral("The table %1 can only be filtered in SQL.").arg(m_table));
@@ -204,11 +223,13 @@ void Dataset::readSelection()
     // The old rows go first: a large selection is never held twice.
     m_rows.clear();
     m_rows.squeeze();
-    m_pagesHeld.clear();
-    if (m_paged)
-        readCount(c);
-    else
+    if (m_pages) {
+        m_pages->clear();
+        // A filter alone (a link selects through its own index) may be one that few rows pass.
+        m_pages->read(c, m_filtered && m_sqlFilter && !linkActive());
+    } else {
         readAll(c);
+    }
 
     if (!pending)
         return;
@@ -221,6 +242,9 @@ void Dataset::readSelection()
     }
     if (at >= 0) {
         m_rows[at] = kept;
+    } else if (m_pages) {
+        m_pages->append(kept);
+        at = m_pages->size() - 1;
     } else {
         m_rows.append(kept);
         at = int(m_rows.size()) - 1;
@@ -237,68 +261,23 @@ void Dataset::readAll(const Condition& c)
     m_rows = fetch(sql, c.binds);
 }
 
-bool Dataset::filterIsSparse(const Condition& c) const
-{
-    // Only a filter alone on a numeric or date order; a link selects through its own index.
-    const Kind first = m_shape.kind(m_shape.orderColumns().first());
-    if (!m_filtered || !m_sqlFilter || linkActive() || c.where.isEmpty() ||
-        (first != Kind::Int && first != Kind::Date && first != Kind::Money && first != Kind::Real))
-        return false;
-    // Walking the order's index finds a page of a filter that few rows pass only after
-    // reading most of the table one row at a time; a scan of it, sorted, is many times faster.
-    // How many of the first rows in order pass tells which of the two a page costs less.
-    constexpr int Sample = 2000;
-    constexpr int Enough = 20; // a page within some 20,000 rows of the index
-    return scalar(m_sql.sample(c, Sample)).toInt() < Enough;
-}
-
-void Dataset::readCount(const Condition& c)
-{
-    m_readCondition = c;
-    m_pagesHeld.clear();
-    m_sortPlan = false; // the sample walks the index
-    m_sortPlan = filterIsSparse(c);
-    // One row more than a page tells whether the selection needs counting at all.
-    QVector<Row> first = fetch(m_sql.select(c) + QStringLiteral(" order by ") + orderText(false) +
-                                   QStringLiteral(" rows 1 to %1").arg(PageSize + 1),
-                               c.binds);
-    int count = int(first.size());
-    m_countPending = false;
-    if (count > PageSize) {
-        // Counting may take a scan of the whole table: it waits until a row past the first
-        // page is wanted.
-        count = PageSize;
-        m_countPending = true;
-        first.resize(PageSize);
-        m_fetched -= 1;
-    }
-    m_count = count;
-    m_rows = QVector<Row>(count);
-    for (int i = 0; i < first.size(); ++i)
-        m_rows[i] = std::move(first[i]);
-    if (!first.isEmpty())
-        m_pagesHeld << 0;
-}
-
 void Dataset::countSelection()
 {
-    if (!m_countPending)
+    if (!m_pages || !m_pages->countPending())
         return;
-    m_countPending = false;
-    const int total = scalar(m_sql.count(m_readCondition)).toInt();
+    const int first = m_pages->count();
+    const int total = m_pages->countSelection();
     // Fewer rows than the page read: rows went meanwhile, and those read stay as they are.
-    if (total <= m_count)
+    if (total <= first)
         return;
-    const int first = m_count;
-    const int added = total - m_count;
+    const int added = total - first;
     emit rowsAboutToBeAppended(first, first + added - 1);
     // A row being inserted stays after the selection's rows.
-    m_rows.insert(first, added, Row());
+    m_pages->grow(total);
     if (m_editRaw >= first)
         m_editRaw += added;
     if (m_current >= first)
         m_current += added;
-    m_count = total;
     fillVisible();
     ++m_version;
     emit rowsAppended();
@@ -307,153 +286,35 @@ void Dataset::countSelection()
 void Dataset::fetchMore()
 {
     requireOpen();
+    load();
     countSelection();
 }
 
 int Dataset::count()
 {
-    ensureLoaded();
+    load();
     countSelection();
     return int(m_visible.size());
 }
 
-QVector<Dataset::Row> Dataset::fetchBefore(const Row& r, int n) const
+int Dataset::placeBeyond(const Row& beyond)
 {
-    const Condition& c = m_readCondition;
-    const Condition k = m_sql.before(r);
-    const QString order = QStringLiteral(" order by ") + orderText(true);
-    const int first = m_shape.orderColumns().first();
-    const QVariant bound = r.at(first);
-    if (bound.isNull())
-        return fetch(m_sql.select(c, k.where) + order + QStringLiteral(" rows %1").arg(n),
-                     c.binds + k.binds);
-    // A bound on the first column lets the engine walk its index down from there. Rows whose
-    // first column is NULL come before all others: read after the rest.
-    QVector<Row> rows =
-        fetch(m_sql.select(c, quoted(first) + QStringLiteral(" <= ? and ") + k.where) + order +
-                  QStringLiteral(" rows %1").arg(n),
-              c.binds + QVariantList{m_shape.bindable(first, bound)} + k.binds);
-    if (rows.size() < n)
-        rows << fetch(m_sql.select(c, quoted(first) + QStringLiteral(" is null and ") + k.where) +
-                          order + QStringLiteral(" rows %1").arg(n - rows.size()),
-                      c.binds + k.binds);
-    return rows;
+    countSelection();
+    return m_pages->place(beyond);
 }
 
-int Dataset::positionOf(const Row& r, bool mayCount) const
+int Dataset::placeKey(const QVariant& key, bool mayCount)
 {
-    const Condition& c = m_readCondition;
-    auto count = [&](const Condition& k, int limit) {
-        return scalar(m_sql.countWithin(c, k, limit)).toInt();
-    };
-    if (m_countPending) {
-        // Only the first rows can be reached: the row is one of them, or the selection is
-        // counted first.
-        const int before = count(m_sql.before(r), m_count);
-        if (before < m_count)
-            return before;
-        if (!mayCount)
-            return -1;
-        const_cast<Dataset*>(this)->countSelection();
-    }
-    // New and recent rows are usually near the end: count what follows when that is little.
-    constexpr int Near = 2000;
-    const int following = count(m_sql.after(r), Near);
-    if (following < Near)
-        return std::max(0, m_count - 1 - following);
-    return count(m_sql.before(r), 0);
-}
-
-void Dataset::keepPage(int page) const
-{
-    m_pagesHeld.removeAll(page);
-    m_pagesHeld.append(page);
-    const int editPage = (m_editRaw >= 0 && m_editRaw < m_count) ? m_editRaw / PageSize : -1;
-    while (m_pagesHeld.size() > PagesKept) {
-        int i = 0;
-        while (i < m_pagesHeld.size() && m_pagesHeld.at(i) == editPage)
-            ++i;
-        if (i >= m_pagesHeld.size() - 1)
-            break;
-        const int dropped = m_pagesHeld.takeAt(i);
-        const int end = std::min(m_count, (dropped + 1) * PageSize);
-        for (int raw = dropped * PageSize; raw < end; ++raw)
-            m_rows[raw] = Row();
-    }
-}
-
-void Dataset::loadPage(int page) const
-{
-    const int from = page * PageSize;
-    const int to = std::min(m_count, from + PageSize);
-    const int wanted = to - from;
-    if (wanted <= 0)
-        return;
-    const Condition& c = m_readCondition;
-    auto stored = [this](int raw) -> const Row& {
-        return (raw == m_editRaw && !m_original.isEmpty()) ? m_original : m_rows.at(raw);
-    };
-    // A row already placed inside the page or just after it (one that was stored or found):
-    // the page is read from it, both ways, rather than counted out from an end.
-    int anchor = -1;
-    for (int raw = from; raw <= std::min(to, m_count - 1) && anchor < 0; ++raw)
-        if (!m_rows.at(raw).isEmpty())
-            anchor = raw;
-    QVector<Row> rows;
-    if (from > 0 && !m_rows.at(from - 1).isEmpty()) {
-        // Going on from the page before: start after its last row.
-        const Condition k = m_sql.after(stored(from - 1));
-        rows = fetch(m_sql.select(c, k.where) + QStringLiteral(" order by ") + orderText(false) +
-                         QStringLiteral(" rows %1").arg(wanted),
-                     c.binds + k.binds);
-    } else if (anchor >= 0) {
-        const Row& a = stored(anchor);
-        if (anchor > from) {
-            rows = fetchBefore(a, anchor - from);
-            std::reverse(rows.begin(), rows.end());
-            // Rows gone meanwhile: the anchor keeps its place.
-            while (rows.size() < anchor - from)
-                rows.prepend(Row());
-        }
-        if (anchor < to) {
-            rows << a;
-            if (anchor + 1 < to) {
-                const Condition k = m_sql.after(a);
-                rows << fetch(m_sql.select(c, k.where) + QStringLiteral(" order by ") +
-                                  orderText(false) +
-                                  QStringLiteral(" rows %1").arg(to - anchor - 1),
-                              c.binds + k.binds);
-            }
-        }
-    } else if (m_countPending || from <= m_count - to) {
-        rows = fetch(m_sql.select(c) + QStringLiteral(" order by ") + orderText(false) +
-                         QStringLiteral(" rows %1 to %2").arg(from + 1).arg(to),
-                     c.binds);
-    } else {
-        // Nearer the end: walk the order backwards.
-        rows = fetch(m_sql.select(c) + QStringLiteral(" order by ") + orderText(true) +
-                         QStringLiteral(" rows %1 to %2").arg(m_count - to + 1).arg(m_count - from),
-                     c.binds);
-        std::reverse(rows.begin(), rows.end());
-    }
-    for (int i = 0; i < wanted; ++i) {
-        Row r = i < rows.size() ? rows.at(i) : Row();
-        if (r.isEmpty())
-            // Rows gone since the count read as empty rows rather than being asked for again.
-            r = m_shape.nullRow();
-        if (from + i != m_editRaw)
-            m_rows[from + i] = std::move(r);
-    }
-    keepPage(page);
+    Row beyond;
+    const int raw = rawOfKey(key, &beyond);
+    return (raw < 0 && mayCount && !beyond.isEmpty()) ? placeBeyond(beyond) : raw;
 }
 
 const Dataset::Row& Dataset::row(int rawRow) const
 {
-    ensureLoaded();
-    if (m_paged && rawRow >= 0 && rawRow < m_count && m_rows.at(rawRow).isEmpty())
-        loadPage(rawRow / PageSize);
-    else if (m_paged && rawRow >= 0 && rawRow < m_count)
-        keepPage(rawRow / PageSize);
+    readWithMaster();
+    if (m_pages)
+        return m_pages->row(rawRow, pin());
     return m_rows.at(rawRow);
 }
 
@@ -464,34 +325,28 @@ QVariant Dataset::currentKey() const
     return row(m_visible.at(m_current)).at(m_keyCol);
 }
 
-int Dataset::rawOfKey(const QVariant& key, bool mayCount) const
+int Dataset::rawOfKey(const QVariant& key, Row* beyond) const
 {
     if (key.isNull() || m_keyCol < 0)
         return -1;
     const Matcher mt = matcher(m_keyCol, key);
-    if (m_editRaw >= 0 && m_editRaw < m_rows.size() &&
-        mt.matches(m_rows.at(m_editRaw).at(m_keyCol)))
+    const int n = heldCount();
+    if (m_editRaw >= 0 && m_editRaw < n && mt.matches(held(m_editRaw).at(m_keyCol)))
         return m_editRaw;
     // A paged dataset looks in the rows it holds, then asks the database where the row is.
-    for (int raw = 0; raw < m_rows.size(); ++raw) {
-        const Row& r = m_rows.at(raw);
+    for (int raw = 0; raw < n; ++raw) {
+        const Row& r = held(raw);
         if (!r.isEmpty() && mt.matches(r.at(m_keyCol)))
             return raw;
     }
-    if (!m_paged)
+    if (!m_pages)
         return -1;
-    const QVector<Row> found =
-        fetch(m_sql.select(m_readCondition, quoted(m_keyCol) + QStringLiteral(" = ?")),
-              m_readCondition.binds + QVariantList{m_shape.bindable(m_keyCol, key)}, 1);
-    return found.isEmpty() ? -1 : place(found.first(), mayCount);
-}
-
-int Dataset::place(const Row& r, bool mayCount) const
-{
-    const int at = positionOf(r, mayCount);
-    // Kept where it stands, so that its page can be read from it.
-    if (at >= 0 && at < m_count && m_rows.at(at).isEmpty())
-        m_rows[at] = r;
+    const QVector<Row> found = m_pages->findKey(key);
+    if (found.isEmpty())
+        return -1;
+    const int at = m_pages->place(found.first());
+    if (at < 0 && beyond)
+        *beyond = found.first();
     return at;
 }
 
@@ -502,8 +357,8 @@ void Dataset::reread(const QVariant& keepKey, int fallbackIndex, Reported report
         readSelection();
     } catch (const DbError&) {
         m_rows.clear();
-        m_count = 0;
-        m_countPending = false;
+        if (m_pages)
+            m_pages->clear();
         m_editRaw = -1;
         m_rawBeforeInsert = -1;
         m_original.clear();
@@ -512,12 +367,13 @@ void Dataset::reread(const QVariant& keepKey, int fallbackIndex, Reported report
         emit stateChanged(m_state);
         throw;
     }
-    endReshape(rawOfKey(keepKey, mayCount), fallbackIndex, reported);
+    endReshape(placeKey(keepKey, mayCount), fallbackIndex, reported);
 }
 
 bool Dataset::selectionUnchanged(const Condition& now) const
 {
-    return now.where == m_readCondition.where && now.binds == m_readCondition.binds;
+    const Condition& read = m_pages->condition();
+    return now.where == read.where && now.binds == read.binds;
 }
 
 void Dataset::settleStored(const QVariant& key, int raw, int index, bool inserted,
@@ -525,13 +381,12 @@ void Dataset::settleStored(const QVariant& key, int raw, int index, bool inserte
 {
     const Condition c = selection();
     // A row carried past a read, or a selection that changed meanwhile: read it all again.
-    const bool carried = !inserted && raw >= m_count;
-    if (m_countPending || carried || key.isNull() || !selectionUnchanged(c)) {
+    const bool carried = !inserted && raw >= selected();
+    if (m_pages->countPending() || carried || key.isNull() || !selectionUnchanged(c)) {
         reread(key, index, Reported::Always);
         return;
     }
-    const QVector<Row> found = fetch(m_sql.select(c, quoted(m_keyCol) + QStringLiteral(" = ?")),
-                                     c.binds + QVariantList{m_shape.bindable(m_keyCol, key)}, 1);
+    const QVector<Row> found = m_pages->findKey(key);
     if (!inserted && !found.isEmpty()) {
         bool samePlace = true;
         for (int col : m_shape.orderColumns()) {
@@ -542,36 +397,28 @@ void Dataset::settleStored(const QVariant& key, int raw, int index, bool inserte
         }
         if (samePlace) {
             // Nothing moved: the row takes its stored values where it is.
-            m_rows[raw] = found.first();
+            m_pages->slot(raw) = found.first();
             ++m_version;
             emit rowChanged(index);
             return;
         }
     }
     // The rows after the change moved by one; the pages are read again as they are wanted.
-    const int count = m_count + (found.isEmpty() ? 0 : 1) - (inserted ? 0 : 1);
+    const int count = selected() + (found.isEmpty() ? 0 : 1) - (inserted ? 0 : 1);
     beginReshape();
-    m_rows.clear();
-    m_rows.squeeze();
-    m_rows.resize(count);
-    m_pagesHeld.clear();
-    m_count = count;
-    const int at = found.isEmpty() ? -1 : place(found.first());
+    m_pages->resize(count);
+    const int at = found.isEmpty() ? -1 : m_pages->place(found.first());
     endReshape(at, index, Reported::Always);
 }
 
 void Dataset::settleRemoved(int index, bool deleted)
 {
-    if (m_countPending || !deleted || !selectionUnchanged(selection())) {
+    if (m_pages->countPending() || !deleted || !selectionUnchanged(selection())) {
         reread(QVariant(), index, Reported::Always);
         return;
     }
     beginReshape();
-    m_rows.clear();
-    m_rows.squeeze();
-    m_rows.resize(m_count - 1);
-    m_pagesHeld.clear();
-    m_count -= 1;
+    m_pages->resize(selected() - 1);
     endReshape(-1, index, Reported::Always);
 }
 
@@ -623,12 +470,12 @@ void Dataset::requireOpen() const
 {
     if (!m_open)
         throw DbError(QStringLiteral("The table %1 is not open.").arg(m_table));
-    ensureLoaded();
 }
 
 void Dataset::requireRow() const
 {
     requireOpen();
+    readWithMaster();
     if (m_current < 0)
         throw DbError(QStringLiteral("The table %1 has no current row.").arg(m_table));
 }
@@ -662,7 +509,7 @@ QVariant Dataset::valueAt(int visibleRow, const QString& name) const
 
 QVariant Dataset::valueAt(int visibleRow, int field) const
 {
-    ensureLoaded();
+    readWithMaster();
     if (visibleRow < 0 || visibleRow >= m_visible.size())
         throw DbError(QStringLiteral("Row %1 of %2 is not shown.").arg(visibleRow).arg(m_table));
     return rawValue(m_visible.at(visibleRow), field);
@@ -678,7 +525,7 @@ QVariant Dataset::rawValue(int rawRow, int field) const
     const int n = m_shape.columnCount();
     if (field >= 0 && field < n)
         return row(rawRow).at(field);
-    ensureLoaded();
+    readWithMaster();
     const int d = field - n;
     if (field < 0 || d >= int(m_display.size()))
         throw DbError(QStringLiteral("%1 has no field number %2.").arg(m_table).arg(field));
@@ -693,7 +540,8 @@ QVariant Dataset::lookup(const Display& d, int rawRow) const
     const Dataset* o = d.other;
     if (!o || !o->m_open || o->m_paged)
         return QVariant();
-    o->ensureLoaded();
+    // Looking in the other dataset reads it: it was given to look in.
+    d.other->load();
     if (d.builtFor != o || d.builtVersion != o->m_version) {
         const int keyCol = o->requireField(d.keyThere);
         d.thereResult = o->requireField(d.resultThere);
@@ -755,7 +603,7 @@ QVariant Dataset::lookup(const Display& d, int rawRow) const
 void Dataset::fillVisible()
 {
     m_visible.clear();
-    const int n = int(m_rows.size());
+    const int n = heldCount();
     m_visible.reserve(n);
     if (m_paged) {
         // Selected in SQL: every row read is shown.
@@ -852,6 +700,7 @@ void Dataset::checkBrowse()
 bool Dataset::moveTo(int visibleRow)
 {
     requireOpen();
+    load();
     checkBrowse();
     if (visibleRow >= m_visible.size())
         countSelection();
@@ -869,24 +718,42 @@ bool Dataset::first()
 bool Dataset::last()
 {
     requireOpen();
+    load();
     countSelection();
     return moveTo(int(m_visible.size()) - 1);
 }
 
 bool Dataset::next()
 {
+    load();
     const int to = currentIndex() + 1;
     return (to < rowsAvailable() || canFetchMore()) && moveTo(to);
 }
 
 bool Dataset::prior()
 {
+    load();
     return currentIndex() > 0 && moveTo(m_current - 1);
 }
 
 int Dataset::find(const QString& name, const QVariant& value) const
 {
+    return search(name, value, nullptr);
+}
+
+int Dataset::find(const QString& name, const QVariant& value)
+{
     requireOpen();
+    load();
+    Row beyond;
+    const int i = search(name, value, &beyond);
+    return (i < 0 && !beyond.isEmpty()) ? placeBeyond(beyond) : i;
+}
+
+int Dataset::search(const QString& name, const QVariant& value, Row* beyond) const
+{
+    requireOpen();
+    readWithMaster();
     const int field = requireField(name);
     const Matcher mt = matcher(field, value);
     const bool table = field < m_shape.columnCount();
@@ -901,18 +768,19 @@ int Dataset::find(const QString& name, const QVariant& value) const
     if (!table)
         throw DbError(QStringLiteral("%1 of %2 is a display column and cannot be searched.")
                           .arg(name, m_table));
-    if (!mt.valid)
+    if (!mt.valid || !m_loaded)
         return -1;
     if (field == m_keyCol)
-        return rawOfKey(value);
-    const QVector<Row> found =
-        fetch(m_sql.select(m_readCondition, quoted(field) + QStringLiteral(" = ?")) +
-                  QStringLiteral(" order by ") + orderText(false) + QStringLiteral(" rows 1"),
-              m_readCondition.binds + QVariantList{m_shape.bindable(field, value)}, 1);
-    if (!found.isEmpty())
-        return place(found.first());
+        return rawOfKey(value, beyond);
+    const QVector<Row> found = m_pages->findFirst(field, value);
+    if (!found.isEmpty()) {
+        const int at = m_pages->place(found.first());
+        if (at < 0 && beyond)
+            *beyond = found.first();
+        return at;
+    }
     // A row being inserted is not in the database yet.
-    if (m_editRaw >= m_count && mt.matches(m_rows.at(m_editRaw).at(field)))
+    if (m_editRaw >= selected() && mt.matches(held(m_editRaw).at(field)))
         return m_editRaw;
     return -1;
 }
@@ -920,6 +788,7 @@ int Dataset::find(const QString& name, const QVariant& value) const
 bool Dataset::locate(const QString& name, const QVariant& value)
 {
     requireOpen();
+    load();
     checkBrowse();
     const int i = find(name, value);
     if (i < 0)
@@ -932,9 +801,22 @@ bool Dataset::locate(const QString& name, const QVariant& value)
 
 QVariant Dataset::masterValue() const
 {
-    if (!m_master || !m_master->isOpen() || m_master->currentIndex() < 0)
+    if (!m_master || !m_master->isOpen())
+        return QVariant();
+    m_master->load();
+    if (m_master->currentIndex() < 0)
         return QVariant();
     return m_master->value(m_masterField);
+}
+
+void Dataset::onMasterLoaded()
+{
+    // Called from the master's signal: an error is reported, and the rows are left empty.
+    try {
+        load();
+    } catch (const DbError& e) {
+        DataErrors::report(e);
+    }
 }
 
 void Dataset::onMasterChanged()
@@ -968,8 +850,8 @@ void Dataset::setMasterLink(Dataset* master, const QString& detailField, const Q
         m_masterConnections << connect(master, &Dataset::currentChanged, this,
                                        &Dataset::onMasterChanged)
                             << connect(master, &Dataset::rowsReset, this, &Dataset::onMasterChanged)
-                            << connect(master, &Dataset::afterPost, this,
-                                       &Dataset::onMasterChanged);
+                            << connect(master, &Dataset::afterPost, this, &Dataset::onMasterChanged)
+                            << connect(master, &Dataset::loaded, this, &Dataset::onMasterLoaded);
     }
     reselect(true);
 }
@@ -1046,6 +928,7 @@ void Dataset::setState(State s)
 void Dataset::append()
 {
     requireOpen();
+    load();
     checkBrowse();
     const int n = m_shape.columnCount();
     QVector<QVariant> row = m_shape.nullRow();
@@ -1060,8 +943,11 @@ void Dataset::append()
     }
     const int before = currentRawRow();
     emit rowsAboutToReset();
-    m_rows.append(std::move(row));
-    m_editRaw = int(m_rows.size()) - 1;
+    if (m_pages)
+        m_pages->append(std::move(row));
+    else
+        m_rows.append(std::move(row));
+    m_editRaw = heldCount() - 1;
     m_rawBeforeInsert = before;
     m_visible.append(m_editRaw);
     m_current = int(m_visible.size()) - 1;
@@ -1074,6 +960,7 @@ void Dataset::append()
 
 void Dataset::edit()
 {
+    load();
     requireRow();
     if (m_state != State::Browse)
         return;
@@ -1091,7 +978,7 @@ void Dataset::setValue(const QString& name, const QVariant& value)
     if (m_state == State::Browse)
         throw DbError(QStringLiteral("The table %1 is not being edited.").arg(m_table));
     const int field = requireTableField(name);
-    m_rows[m_editRaw][field] = m_shape.stored(field, value);
+    slot(m_editRaw)[field] = m_shape.stored(field, value);
     m_modified[field] = true;
     ++m_version;
     emit rowChanged(m_current);
@@ -1099,7 +986,7 @@ void Dataset::setValue(const QString& name, const QVariant& value)
 
 void Dataset::postInsert()
 {
-    const QVector<QVariant>& row = m_rows.at(m_editRaw);
+    const QVector<QVariant>& row = held(m_editRaw);
     const SqlStatement s = m_sql.insert(row, m_modified);
     // The driver keeps the statement's own transaction open while a returning clause can
     // still be read, so the insert runs in an explicit one (or the caller's).
@@ -1117,12 +1004,12 @@ void Dataset::postInsert()
         q.finish();
     }
     tx.commit();
-    m_rows[m_editRaw] = std::move(back);
+    slot(m_editRaw) = std::move(back);
 }
 
 void Dataset::postUpdate()
 {
-    const SqlStatement s = m_sql.update(m_rows.at(m_editRaw), m_modified, m_original);
+    const SqlStatement s = m_sql.update(held(m_editRaw), m_modified, m_original);
     if (s.sql.isEmpty())
         return;
     QSqlQuery q = m_db.prepare(s.sql);
@@ -1145,7 +1032,7 @@ void Dataset::post()
     else
         postUpdate();
     const int raw = m_editRaw;
-    const QVariant key = m_keyCol >= 0 ? m_rows.at(raw).at(m_keyCol) : QVariant();
+    const QVariant key = m_keyCol >= 0 ? held(raw).at(m_keyCol) : QVariant();
     const int index = m_current;
     const Row original = m_original;
     m_editRaw = -1;
@@ -1175,14 +1062,17 @@ void Dataset::cancel()
     beginReshape();
     int keep = m_editRaw;
     if (m_state == State::Insert) {
-        m_rows.removeAt(m_editRaw);
+        if (m_pages)
+            m_pages->removeAt(m_editRaw);
+        else
+            m_rows.removeAt(m_editRaw);
         keep = m_rawBeforeInsert;
-    } else if (m_paged && m_editRaw >= m_count) {
+    } else if (m_pages && m_editRaw >= selected()) {
         // Carried past a read: the stored row is in its page already.
-        m_rows.removeAt(m_editRaw);
-        keep = rawOfKey(m_original.value(m_keyCol));
+        m_pages->removeAt(m_editRaw);
+        keep = placeKey(m_original.value(m_keyCol));
     } else {
-        m_rows[m_editRaw] = m_original;
+        slot(m_editRaw) = m_original;
     }
     m_editRaw = -1;
     m_rawBeforeInsert = -1;
@@ -1199,6 +1089,7 @@ void Dataset::remove()
         return;
     }
     cancel();
+    load();
     requireRow();
     const int raw = currentRawRow();
     const SqlStatement s = m_sql.remove(this->row(raw));

@@ -2,6 +2,7 @@
 
 #include "data/Database.h"
 #include "data/Money.h"
+#include "data/PagedRows.h"
 #include "data/TableSql.h"
 
 #include <QDate>
@@ -15,6 +16,7 @@
 #include <QVector>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 // The shared table object: the rows of one select on one table, with a current row, an
@@ -25,9 +27,17 @@
 // read again when that value changes; a filter given with an SQL form goes into SQL as well.
 // A plain dataset then holds the rows its select gives. A paged dataset (history tables) never
 // holds its whole selection: it counts it in SQL and reads the rows in pages as they are asked
-// for, keeping a bounded number of pages; it cannot use a filter that has no SQL form. A
-// selection larger than a page is counted only when a row past its first page is wanted:
-// counting can mean reading the whole table.
+// for, keeping a bounded number of pages (PagedRows); it cannot use a filter that has no SQL
+// form. A selection larger than a page is counted only when a row past its first page is
+// wanted: counting can mean reading the whole table.
+//
+// When rows are read: open() reads only the column descriptions, so a large table nobody
+// looks at costs nothing. The rows are read by load(), and by every call on a dataset that may
+// change (moves, searches, counting, editing, and the getters' non-const forms); a model reads
+// the dataset it shows, a look-up the dataset it looks in, and a detail its master. An open
+// detail is read with its master and follows it from there. A const reader never reads the
+// selection itself: before the first read it sees no rows, except that a detail's const reader
+// has the master read, which reads the detail as it follows.
 //
 // Rows are addressed two ways. A "raw" row is an index into what was read; a "shown" row
 // (index, visibleRow) is an index into the rows the link and filter let through, which is what
@@ -84,8 +94,8 @@ public:
     using SqlFilter = std::function<Condition(const Dataset&)>;
 
     // Rows a paged dataset reads at a time, and how many pages it keeps.
-    static constexpr int PageSize = 200;
-    static constexpr int PagesKept = 50;
+    static constexpr int PageSize = PagedRows::PageSize;
+    static constexpr int PagesKept = PagedRows::PagesKept;
 
     // keyField is empty for tables without a key. orderBy is the text after "order by"
     // (for example "TDATE, DESCRIPTION"); empty keeps the order the database returns (a
@@ -113,6 +123,9 @@ public:
     // at costs nothing.
     void open();
     bool isOpen() const { return m_open; }
+    // Reads the rows of an open dataset when they have not been read since open() (or since
+    // a read that failed), and stands on the first shown row.
+    void load();
     // Reads the rows again and stays on the row with the same key (the same position for a
     // table without a key), or the first shown row when it is gone.
     void refresh();
@@ -140,35 +153,45 @@ public:
     // while a paged dataset's selection is not counted: its first page then.
     int rowsAvailable() const
     {
-        ensureLoaded();
+        readWithMaster();
         return int(m_visible.size());
     }
     bool isEmpty() const { return rowsAvailable() == 0; }
+    bool isEmpty()
+    {
+        load();
+        return m_visible.isEmpty();
+    }
     // True while rows of the selection are not yet reachable; fetchMore() counts the
     // selection, and the rows after the available ones are appended (rowsAboutToBeAppended,
     // rowsAppended). Anything that needs a row past them (rowCount, last, moveTo, locate)
     // counts as well.
     bool canFetchMore() const
     {
-        ensureLoaded();
-        return m_countPending;
+        readWithMaster();
+        return m_loaded && m_pages && m_pages->countPending();
     }
     void fetchMore();
     int currentIndex() const
     {
-        ensureLoaded();
+        readWithMaster();
+        return m_current;
+    }
+    int currentIndex()
+    {
+        load();
         return m_current;
     }
     int currentRawRow() const { return currentIndex() < 0 ? -1 : m_visible.at(m_current); }
     int rawRowAt(int visibleRow) const
     {
-        ensureLoaded();
+        readWithMaster();
         return m_visible.at(visibleRow);
     }
     int rawRowCount() const
     {
-        ensureLoaded();
-        return int(m_rows.size());
+        readWithMaster();
+        return heldCount();
     }
     bool first();
     bool last();
@@ -181,8 +204,11 @@ public:
     // move, when none does.
     bool locate(const QString& name, const QVariant& value);
     // The shown index of the first such row, or -1; does not move. A paged dataset searches
-    // in SQL and can search table columns only.
+    // in SQL and can search table columns only; when the row lies past the rows available,
+    // the selection is counted first, except by the const form, which never counts and then
+    // gives -1.
     int find(const QString& name, const QVariant& value) const;
+    int find(const QString& name, const QVariant& value);
 
     // Values of the current row; display columns included. Throws DbError for an unknown
     // name or when there is no current row.
@@ -197,6 +223,32 @@ public:
     // Binary memo bytes read as Windows-1252, like every other text of the file.
     QString asText(const QString& name) const { return Database::memoText(value(name)); }
     QDate asDate(const QString& name) const { return value(name).toDate(); }
+    // The same, read first on a dataset that may change.
+    QVariant value(const QString& name)
+    {
+        load();
+        return std::as_const(*this).value(name);
+    }
+    QVariant value(int field)
+    {
+        load();
+        return std::as_const(*this).value(field);
+    }
+    QVariant valueAt(int visibleRow, const QString& name)
+    {
+        load();
+        return std::as_const(*this).valueAt(visibleRow, name);
+    }
+    QVariant valueAt(int visibleRow, int field)
+    {
+        load();
+        return std::as_const(*this).valueAt(visibleRow, field);
+    }
+    int asInt(const QString& name) { return value(name).toInt(); }
+    bool asFlag(const QString& name) { return value(name).toInt() != 0; }
+    Money asMoney(const QString& name) { return toMoney(value(name)); }
+    QString asText(const QString& name) { return Database::memoText(value(name)); }
+    QDate asDate(const QString& name) { return value(name).toDate(); }
     // For predicates and computed columns: the value of a raw row.
     QVariant rawValue(int rawRow, int field) const;
     QVariant rawValue(int rawRow, const QString& name) const;
@@ -257,7 +309,7 @@ public:
     QVariant aggregate(const QString& expression) const;
     Money sum(const QString& field) const;
     // Rows read from the database since the dataset was made, and rows held now.
-    qint64 rowsFetched() const { return m_fetched; }
+    qint64 rowsFetched() const { return m_fetched + (m_pages ? m_pages->fetched() : 0); }
     int rowsHeld() const;
 
 signals:
@@ -272,6 +324,8 @@ signals:
     void rowChanged(int visibleRow);
     // The current row is another one.
     void currentChanged();
+    // The rows were read for the first time since open(): an open detail reads its own.
+    void loaded();
     void stateChanged(Dataset::State state);
     void afterPost();
     void afterDelete();
@@ -292,38 +346,29 @@ private:
 
     // Reads the column descriptions.
     void describe();
-    // Reads the rows of an opened dataset on first use.
-    void ensureLoaded() const
-    {
-        if (m_open && !m_loaded)
-            const_cast<Dataset*>(this)->loadRows();
-    }
-    void loadRows();
+    // A const reader of a detail not yet read: the master is read, and the detail with it.
+    void readWithMaster() const;
     // Counts the selection read and makes every row of it reachable.
     void countSelection();
     // The first column of the first row a statement gives.
     QVariant scalar(const SqlStatement& s) const;
     // A raw row, read from the database first when it is in a page not held (paged).
     const Row& row(int rawRow) const;
+    // The rows held, without reading: raw rows of a plain dataset, a paged one's pages.
+    int heldCount() const { return m_pages ? m_pages->size() : int(m_rows.size()); }
+    const Row& held(int raw) const { return m_pages ? m_pages->held(raw) : m_rows.at(raw); }
+    Row& slot(int raw) { return m_pages ? m_pages->slot(raw) : m_rows[raw]; }
+    // The selection's rows held by a paged dataset, its rows being inserted or carried after.
+    int selected() const { return m_pages ? m_pages->count() : 0; }
+    PagedRows::Pin pin() const { return {m_editRaw, &m_original}; }
 
     // Reads what the link and filter select into m_rows; a pending insert or edit is kept.
     void readSelection();
     void readAll(const Condition& c);
-    void readCount(const Condition& c);
-    void loadPage(int page) const;
-    void keepPage(int page) const;
     QVector<Row> fetch(const QString& sql, const QVariantList& binds, int limit = -1) const;
-    QString orderText(bool reverse) const { return m_sql.order(reverse, m_sortPlan); }
-    // Whether few rows pass the filter, so that pages are better read sorted than walked.
-    bool filterIsSparse(const Condition& c) const;
-    // The N rows of the selection before a row, nearest first.
-    QVector<Row> fetchBefore(const Row& r, int n) const;
-    // The shown index of a row of the selection (paged). While the selection is not counted,
-    // a row past the available ones is placed by counting it, or, without MAYCOUNT, not
-    // placed (-1).
-    int positionOf(const Row& r, bool mayCount = true) const;
-    // positionOf, keeping the row in its place.
-    int place(const Row& r, bool mayCount = true) const;
+    // find() without counting; a row found past the rows available (paged, not counted) is
+    // handed back in BEYOND, and -1 returned.
+    int search(const QString& name, const QVariant& value, Row* beyond) const;
     // After a paged row was stored or deleted: the count follows the change and the row
     // stands in its place, without reading the selection again where that can be avoided.
     void settleStored(const QVariant& key, int raw, int index, bool inserted, const Row& original);
@@ -339,8 +384,14 @@ private:
     // Reads the selection again and stands on the row with keepKey, else on fallbackIndex.
     void reread(const QVariant& keepKey, int fallbackIndex,
                 Reported reported = Reported::IfKeyChanged, bool mayCount = true);
-    // The raw row holding the key (a paged dataset may ask the database), or -1.
-    int rawOfKey(const QVariant& key, bool mayCount = true) const;
+    // The raw row holding the key (a paged dataset may ask the database), or -1. A row past
+    // the rows available (paged, not counted) is -1, handed back in BEYOND.
+    int rawOfKey(const QVariant& key, Row* beyond = nullptr) const;
+    // rawOfKey; a row past the rows available is placed by counting the selection, or,
+    // without MAYCOUNT, not placed (-1).
+    int placeKey(const QVariant& key, bool mayCount = true);
+    // Counts the selection and places a row found past the rows available.
+    int placeBeyond(const Row& beyond);
     QVariant currentKey() const;
 
     void fillVisible();
@@ -356,6 +407,7 @@ private:
     void setState(State s);
     void checkBrowse();
     void onMasterChanged();
+    void onMasterLoaded();
     QVariant masterValue() const;
 
     void postInsert();
@@ -375,7 +427,9 @@ private:
     std::shared_ptr<RowFetch> m_fetch;
     int m_keyCol = -1;
 
-    mutable QVector<Row> m_rows;
+    // Plain: the rows read. Paged: the rows are held by m_pages.
+    QVector<Row> m_rows;
+    std::unique_ptr<PagedRows> m_pages;
     QVector<int> m_visible;
     int m_current = -1;
     int m_beforeRaw = -2;
@@ -384,16 +438,6 @@ private:
     // their index against it.
     quint64 m_version = 0;
     mutable qint64 m_fetched = 0;
-
-    // Paged: rows of the selection in the database, its condition as last read, and the
-    // pages held, most recently used last.
-    int m_count = 0;
-    // The selection has more rows than m_count and has not been counted.
-    bool m_countPending = false;
-    // Pages of the selection are read sorted rather than along the order's index.
-    bool m_sortPlan = false;
-    Condition m_readCondition;
-    mutable QVector<int> m_pagesHeld;
 
     State m_state = State::Browse;
     int m_editRaw = -1;

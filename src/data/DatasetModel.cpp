@@ -45,10 +45,11 @@ int DatasetModel::rowCount(const QModelIndex& parent) const
 {
     if (parent.isValid() || m_blank)
         return 0;
-    // Views ask from inside painting and layout, where nothing may be thrown. A selection
-    // not counted yet shows the rows that can be reached; the view asks for the rest when it
-    // is scrolled to them (fetchMore).
+    // Views ask from inside painting and layout, where nothing may be thrown. The rows are
+    // read when a view first asks for them. A selection not counted yet shows the rows that
+    // can be reached; the view asks for the rest when it is scrolled to them (fetchMore).
     try {
+        m_dataset.load();
         return m_dataset.rowsAvailable();
     } catch (const DbError& e) {
         DataErrors::report(e);
@@ -61,6 +62,7 @@ bool DatasetModel::canFetchMore(const QModelIndex& parent) const
     if (parent.isValid())
         return false;
     try {
+        m_dataset.load();
         return m_dataset.canFetchMore();
     } catch (const DbError& e) {
         DataErrors::report(e);

@@ -1,6 +1,7 @@
 #include "office/ui/ReminderPopups.h"
 
 #include "data/Clock.h"
+#include "data/Dataset.h"
 #include "office/Reminders.h"
 #include "shell/AppState.h"
 #include "shell/SharedTables.h"
@@ -33,8 +34,9 @@ void showDue(TMain& main)
     // several are seen to be several; after eight the steps start again.
     TPromptForm* top = nullptr;
     int shown = 0;
-    for (const Reminders::Due& r :
-         Reminders::due(*main.state().tables().Reminders, Clock::today())) {
+    Dataset& reminders = *main.state().tables().Reminders;
+    reminders.load();
+    for (const Reminders::Due& r : Reminders::due(reminders, Clock::today())) {
         auto* prompt = new TPromptForm(r.title, r.description, &main);
         prompt->move(prompt->pos() + Step * (shown++ % 8));
         // Closing one (Escape) hands the keyboard to the one under it.

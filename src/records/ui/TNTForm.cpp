@@ -165,6 +165,7 @@ TNTForm::TNTForm(AppState& state, int tid, QWidget* parent) : QDialog(parent), m
         m_cardType = new QComboBox;
         m_cardType->setObjectName(QStringLiteral("cardTypeBox"));
         m_cardType->addItem(QString());
+        state.tables().Ccards->load();
         const Dataset& cards = *state.tables().Ccards;
         for (int i = 0; i < cards.rowCount(); ++i)
             m_cardType->addItem(cards.valueAt(i, QStringLiteral("NAME")).toString());
