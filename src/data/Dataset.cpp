@@ -827,10 +827,17 @@ void Dataset::onMasterChanged()
     // and the rows are left empty.
     try {
         const QVariant v = masterValue();
+        const int linkCol = requireTableField(m_detailField);
         if (v.isNull() == m_linkValue.isNull() &&
-            (v.isNull() || matcher(requireTableField(m_detailField), m_linkValue).matches(v)))
+            (v.isNull() || matcher(linkCol, m_linkValue).matches(v)))
             return;
-        reread(currentKey(), 0);
+        // The current row stays current if the new link lets it through, or while it is
+        // being edited: a row that cannot be there is not looked for.
+        const int raw = m_current < 0 ? -1 : m_visible.at(m_current);
+        const bool mayStay =
+            m_state != State::Browse || (raw >= 0 && !v.isNull() && !held(raw).isEmpty() &&
+                                         matcher(linkCol, v).matches(held(raw).at(linkCol)));
+        reread(mayStay ? currentKey() : QVariant(), 0);
     } catch (const DbError& e) {
         DataErrors::report(e);
     }

@@ -1,4 +1,5 @@
 #include "data/Dataset.h"
+#include "data/DatasetModel.h"
 #include "data/RowFetch.h"
 #include "support/TestDb.h"
 
@@ -118,6 +119,55 @@ private slots:
         if (fetch->statements.size() != expected)
             qWarning().noquote() << fetch->statements.join('\n');
         QCOMPARE(fetch->statements.size(), expected);
+    }
+
+    // Rows are read when a caller that may change the dataset asks, a model shows it, or a
+    // detail's master is read; never by a const reader of a dataset nobody has read.
+    void readsOnlyWhenAsked()
+    {
+        TestDb t;
+        fillCharges(t.db());
+        for (int tid = 1; tid <= 3; ++tid)
+            t.db().exec(QStringLiteral("insert into tenants (tid) values (%1)").arg(tid));
+        auto fetch = std::make_shared<CountingFetch>(t.db());
+        Dataset tenants(t.db(), "TENANTS", "TID");
+        Dataset charges(t.db(), "CHARGES", "CHID", "FORDATE");
+        Dataset unlinked(t.db(), "CHARGES", "CHID", "FORDATE");
+        for (Dataset* d : {&tenants, &charges, &unlinked}) {
+            d->setFetch(fetch);
+            d->setPaged(d != &tenants);
+            d->open();
+        }
+        charges.setMasterLink(&tenants, "TID", "TID");
+
+        const Dataset& shown = unlinked;
+        QCOMPARE(shown.rowsAvailable(), 0);
+        QCOMPARE(shown.currentIndex(), -1);
+        QCOMPARE(shown.find("TID", 5), -1);
+        QVERIFY(fetch->statements.isEmpty());
+        DatasetModel model(unlinked, {{"CHID", "Charge"}});
+        QCOMPARE(model.rowCount(), Dataset::PageSize);
+        QCOMPARE(fetch->statements.size(), 1);
+
+        // A const reader of the detail: the master is read, and the detail follows it.
+        const Dataset& detail = charges;
+        QCOMPARE(detail.rowsAvailable(), 100);
+        QCOMPARE(detail.valueAt(0, "TID").toInt(), 1);
+        QCOMPARE(fetch->statements.size(), 3);
+        // Moving the master reads the detail again, and only that.
+        QVERIFY(tenants.next());
+        QCOMPARE(detail.valueAt(0, "TID").toInt(), 2);
+        QCOMPARE(fetch->statements.size(), 4);
+
+        // The const find never counts; the other counts to place a row past the first page.
+        const int past = t.db()
+                             .scalar("select chid from charges order by fordate, chid "
+                                     "rows 2500 to 2500")
+                             .toInt();
+        QCOMPARE(shown.find("CHID", past), -1);
+        QVERIFY(shown.canFetchMore());
+        QCOMPARE(unlinked.find("CHID", past), 2499);
+        QVERIFY(!shown.canFetchMore());
     }
 };
 
