@@ -1,6 +1,8 @@
 #include "app/Program.h"
 
 #include "cashbook/ui/CashbookCommands.h"
+#include "data/DbError.h"
+#include "data/IndexStatistics.h"
 #include "ledger/ui/LedgerCommands.h"
 #include "letters/ui/LetterCommands.h"
 #include "letters/ui/MailCommands.h"
@@ -9,6 +11,7 @@
 #include "overview/ui/OverviewCommands.h"
 #include "records/ui/RecordCommands.h"
 #include "reports/ui/ReportCommands.h"
+#include "shell/AppState.h"
 #include "shell/ui/TMain.h"
 
 void composeProgram(TMain& main)
@@ -24,4 +27,13 @@ void composeProgram(TMain& main)
     connectLetterCommands(main);
     addMailOptionsPage();
     connectOverviewCommands(main);
+    // After the posting: its rows may have grown a table past its indexes' last measurement.
+    main.addStartupStep(TMain::UpkeepStage, [&main] {
+        try {
+            IndexStatistics::measureGrown(main.state().db);
+        } catch (const DbError&) {
+            // Only the plans suffer; the program goes on as before.
+        }
+        return true;
+    });
 }

@@ -71,6 +71,8 @@ public:
     enum StartupStage
     {
         BooksStage = 100,
+        // Upkeep of the database that must follow the books' new rows (index statistics).
+        UpkeepStage = 150,
         NoticesStage = 200
     };
     // A step of the start-up after the login, run by rising STAGE (in the order added within
