@@ -7,6 +7,7 @@
 
 #include <QPageSize>
 #include <QPdfWriter>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QtGlobal>
 
@@ -27,8 +28,20 @@ public:
 NoSink g_none;
 ReportSink* g_sink = &g_none;
 
-QString csvCell(const QString& text)
+// A plain decimal such as an amount ("-5.00", "1234.50"): a spreadsheet reads it as a number.
+bool isPlainNumber(const QString& text)
 {
+    static const QRegularExpression number(QStringLiteral("^[+-]?[0-9]+(\\.[0-9]+)?$"));
+    return number.match(text).hasMatch();
+}
+
+QString csvCell(QString text)
+{
+    // A text a spreadsheet would take as a formula ("=HYPERLINK(...)", "@SUM(...)") is kept
+    // as text by a leading apostrophe; numbers stay numbers.
+    static const QString formulaStarts = QStringLiteral("=+-@\t\r");
+    if (!text.isEmpty() && formulaStarts.contains(text.front()) && !isPlainNumber(text))
+        text.prepend(QLatin1Char('\''));
     if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) &&
         !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')))
         return text;

@@ -464,6 +464,63 @@ private slots:
         QVERIFY(error.contains(QLatin1String(".pdf")));
     }
 
+    // A text a spreadsheet would run as a formula is written as text; amounts, negative ones
+    // included, stay numbers.
+    void csvKeepsFormulasAsText_data()
+    {
+        QTest::addColumn<QString>("description");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("hyperlink") << "=HYPERLINK(\"http://x\",\"y\")"
+                                   << "5"
+                                   << "\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\",5.00";
+        QTest::newRow("plus") << "+1 555 0100"
+                              << "0"
+                              << "'+1 555 0100,0.00";
+        QTest::newRow("minus formula") << "-2+3"
+                                       << "0"
+                                       << "'-2+3,0.00";
+        QTest::newRow("at") << "@SUM(A1:A2)"
+                            << "0"
+                            << "'@SUM(A1:A2),0.00";
+        QTest::newRow("tab") << "\t=1"
+                             << "0"
+                             << "'\t=1,0.00";
+        QTest::newRow("negative amount") << "Refund"
+                                         << "-5"
+                                         << "Refund,-5.00";
+        QTest::newRow("number as text") << "-12.5"
+                                        << "1"
+                                        << "-12.5,1.00";
+        QTest::newRow("inside") << "a=b"
+                                << "1"
+                                << "a=b,1.00";
+    }
+
+    void csvKeepsFormulasAsText()
+    {
+        QFETCH(QString, description);
+        QFETCH(QString, amount);
+        QFETCH(QString, line);
+        const QStringList columns{QStringLiteral("DESCRIPTION"), QStringLiteral("AMOUNT")};
+        const QList<QVariantList> rows{{description, amount}};
+        Report r(QStringLiteral("Formulas"));
+        r.rowsFactory = [&] { return std::make_unique<MemoryRowSource>(columns, rows); };
+        r.detail.height = 14;
+        r.detail.field(QStringLiteral("DESCRIPTION"), {0, 0, 200, 12}).heading =
+            QStringLiteral("Description");
+        r.detail.field(QStringLiteral("AMOUNT"), {210, 0, 80, 12}, ReportMask::Money).heading =
+            QStringLiteral("Amount");
+        QTemporaryDir dir;
+        const QString csv = dir.filePath(QStringLiteral("f.csv"));
+        QString error;
+        QVERIFY2(ReportOutput::writeCsv(r, csv, &error), qPrintable(error));
+        QFile f(csv);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(f.readAll()),
+                 QStringLiteral("Description,Amount\r\n") + line + QStringLiteral("\r\n"));
+    }
+
     // The PDF places each single-word text where the layout put it, right-aligned amounts
     // included (the embedded font's widths are the layout's), on as many pages, with texts
     // outside ASCII readable back.
