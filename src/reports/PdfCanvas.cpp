@@ -289,7 +289,8 @@ void PdfCanvas::text(const PlacedText& t)
 {
     if (t.text.isEmpty())
         return;
-    const ReportText::Glyphs g = ReportText::shape(t.text, t.font);
+    const ReportText::Glyphs g =
+        t.glyphs.indexes.isEmpty() ? ReportText::shape(t.text, t.font) : t.glyphs;
     Font& font = fontFor(t.font);
     if (!m_inText) {
         m_page += "BT\n";
@@ -419,10 +420,14 @@ bool PdfCanvas::finish()
     if (m_finished)
         return !m_failed;
     m_finished = true;
+    // In the order of their styles: the same report gives the same file.
+    QList<int> styles = m_fonts.keys();
+    std::sort(styles.begin(), styles.end());
     QByteArray fonts;
-    for (auto it = m_fonts.cbegin(); it != m_fonts.cend(); ++it) {
-        writeFont(*it);
-        fonts += '/' + it->name + ' ' + QByteArray::number(it->objectId) + " 0 R ";
+    for (int style : styles) {
+        const Font& f = m_fonts[style];
+        writeFont(f);
+        fonts += '/' + f.name + ' ' + QByteArray::number(f.objectId) + " 0 R ";
     }
     beginObject(m_resourcesId);
     write("<< /ProcSet [/PDF /Text] /Font << " + fonts + ">> >>\nendobj\n");

@@ -78,7 +78,8 @@ void PaintCanvas::text(const PlacedText& t)
 {
     if (m_failed || t.text.isEmpty())
         return;
-    const ReportText::Glyphs g = ReportText::shape(t.text, t.font);
+    const ReportText::Glyphs g =
+        t.glyphs.indexes.isEmpty() ? ReportText::shape(t.text, t.font) : t.glyphs;
     const double baseline = t.origin.y() + ReportText::ascent(t.font);
     if (g.missing || m_textsAsText) {
         // Characters the report font lacks: let the painter find a fallback font.
@@ -188,8 +189,10 @@ void CapturedPages::beginPage(int)
 
 void CapturedPages::text(const PlacedText& text)
 {
-    if (!text.text.isEmpty())
-        m_pages.last().texts.append(text);
+    if (text.text.isEmpty())
+        return;
+    m_pages.last().texts.append(text);
+    m_pages.last().texts.last().glyphs = {}; // shaped again when painted
 }
 
 void CapturedPages::line(const QLineF& line, double width)

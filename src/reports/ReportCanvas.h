@@ -1,6 +1,7 @@
 #pragma once
 
 #include "reports/ReportLayout.h"
+#include "reports/ReportText.h"
 
 #include <QHash>
 #include <QLineF>
@@ -26,6 +27,8 @@ struct PlacedText
     ReportAlign align = ReportAlign::Left;
     // A line of a formatted document, which paints its own texts.
     bool inDocument = false;
+    // The text shaped in the font when the layout has done so already (else empty).
+    ReportText::Glyphs glyphs;
 };
 
 // Where the layout pass puts its pages: a paint device, or a recorder for tests.

@@ -11,6 +11,7 @@
 #include <QSqlRecord>
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <map>
 
 // ---- look-ups ------------------------------------------------------------------------------
@@ -26,60 +27,139 @@ public:
             m_defs.insert(l.name.toUpper(), &l);
     }
 
-    bool isLookup(const QString& prefix) const { return m_defs.contains(prefix.toUpper()); }
-
-    QVariant value(const QString& lookup, const QString& column, const ReportRow& row)
+    // The value of a look-up's column named "lookup.COLUMN" for the row, into OUT; false when
+    // the name is no look-up's. Throws DbError when the query fails or lacks the column.
+    bool value(const QString& name, const ReportRow& row, QVariant* out)
     {
-        const ReportLookup* def = m_defs.value(lookup.toUpper());
-        State& state = m_state[def];
-        if (!state.prepared) {
-            if (!m_db)
-                throw DbError(QStringLiteral("The look-up %1 has no database.").arg(def->name));
-            state.query = m_db->prepare(def->sql);
-            state.prepared = true;
-        }
+        Named* named = find(name);
+        if (!named)
+            return false;
+        *out = QVariant();
+        if (!row.hasValues())
+            return true;
+        State& state = *named->state;
+        const ReportLookup* def = state.def;
         const QVariant param = row.value(def->param);
-        const QString key = param.isNull() ? QStringLiteral("\x01null") : param.toString();
-        auto it = state.answers.find(key);
-        if (it == state.answers.end()) {
-            // Bounded, so a look-up keyed by something unique per line cannot grow unchecked.
-            if (state.answers.size() > 20000)
-                state.answers.clear();
-            Answer a;
-            state.query.bindValue(0, param);
-            m_db->execPrepared(state.query);
-            const QSqlRecord record = state.query.record();
-            for (int i = 0; i < record.count(); ++i)
-                a.columns.insert(record.fieldName(i).toUpper(), i);
-            if (nextRow(state.query)) {
-                for (int i = 0; i < record.count(); ++i)
-                    a.values << state.query.value(i);
-            }
-            state.query.finish();
-            it = state.answers.insert(key, a);
+        const QVariantList* answer = nullptr;
+        bool numbered = false;
+        qint64 number = 0;
+        QString key;
+        switch (param.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::Short:
+            numbered = !param.isNull();
+            number = param.toLongLong();
+            break;
+        default:
+            break;
         }
-        const int index = it->columns.value(column.toUpper(), -1);
-        if (index < 0)
-            throw DbError(
-                QStringLiteral("The look-up %1 has no column %2.").arg(def->name, column));
-        return index < it->values.size() ? it->values.at(index) : QVariant();
+        if (numbered) {
+            const auto it = state.numbered.constFind(number);
+            if (it != state.numbered.constEnd())
+                answer = &*it;
+        } else {
+            key = param.isNull() ? QStringLiteral("\x01null") : param.toString();
+            const auto it = state.answers.constFind(key);
+            if (it != state.answers.constEnd())
+                answer = &*it;
+        }
+        if (!answer) {
+            // Bounded, so a look-up keyed by something unique per line cannot grow unchecked.
+            if (state.answers.size() + state.numbered.size() > 20000) {
+                state.answers.clear();
+                state.numbered.clear();
+            }
+            const QVariantList values = ask(state, param);
+            answer = numbered ? &*state.numbered.insert(number, values)
+                              : &*state.answers.insert(key, values);
+        }
+        if (named->index < 0) {
+            named->index = state.columns.value(named->column.toUpper(), -1);
+            if (named->index < 0)
+                throw DbError(QStringLiteral("The look-up %1 has no column %2.")
+                                  .arg(def->name, named->column));
+        }
+        *out = named->index < answer->size() ? answer->at(named->index) : QVariant();
+        return true;
     }
 
 private:
-    struct Answer
-    {
-        QHash<QString, int> columns;
-        QVariantList values; // empty when the look-up found no row
-    };
     struct State
     {
+        const ReportLookup* def = nullptr;
         QSqlQuery query;
         bool prepared = false;
-        QHash<QString, Answer> answers;
+        QHash<QString, int> columns; // known once the query has run
+        // The answer's values by parameter; empty when the look-up found no row.
+        QHash<QString, QVariantList> answers;
+        QHash<qint64, QVariantList> numbered;
     };
+    // A name asked for before, by where its text lies (as ColumnIndex keeps them).
+    struct Named
+    {
+        const QChar* at = nullptr;
+        qsizetype size = 0;
+        QString text;
+        State* state = nullptr;
+        QString column;
+        int index = -1;
+    };
+
+    Named* find(const QString& name)
+    {
+        for (Named& n : m_named)
+            if (n.at == name.constData() && n.size == name.size() && QStringView(n.text) == name)
+                return n.state ? &n : nullptr;
+        Named n;
+        n.at = name.constData();
+        n.size = name.size();
+        n.text = QString(name.constData(), name.size());
+        const int dot = name.indexOf(QLatin1Char('.'));
+        if (dot > 0) {
+            const ReportLookup* def = m_defs.value(name.left(dot).toUpper());
+            if (def) {
+                State& state = m_state[def];
+                state.def = def;
+                n.state = &state;
+                n.column = name.mid(dot + 1);
+            }
+        }
+        constexpr size_t KnownNames = 32;
+        if (m_named.size() >= KnownNames)
+            m_named.pop_front();
+        m_named.push_back(std::move(n));
+        return m_named.back().state ? &m_named.back() : nullptr;
+    }
+
+    QVariantList ask(State& state, const QVariant& param)
+    {
+        if (!state.prepared) {
+            if (!m_db)
+                throw DbError(
+                    QStringLiteral("The look-up %1 has no database.").arg(state.def->name));
+            state.query = m_db->prepare(state.def->sql);
+            state.prepared = true;
+        }
+        state.query.bindValue(0, param);
+        m_db->execPrepared(state.query);
+        const QSqlRecord record = state.query.record();
+        if (state.columns.isEmpty())
+            for (int i = 0; i < record.count(); ++i)
+                state.columns.insert(record.fieldName(i).toUpper(), i);
+        QVariantList values;
+        if (nextRow(state.query)) {
+            for (int i = 0; i < record.count(); ++i)
+                values << state.query.value(i);
+        }
+        state.query.finish();
+        return values;
+    }
+
     Database* m_db;
     QHash<QString, const ReportLookup*> m_defs;
     std::map<const ReportLookup*, State> m_state;
+    std::deque<Named> m_named;
 };
 
 // ---- ReportRow -----------------------------------------------------------------------------
@@ -88,12 +168,11 @@ QVariant ReportRow::value(const QString& name) const
 {
     if (!m_index)
         return QVariant();
-    int index = m_index->indexOf(name);
+    const int index = m_index->indexOf(name);
     if (index < 0) {
-        const int dot = name.indexOf(QLatin1Char('.'));
-        if (dot > 0 && m_lookups && m_lookups->isLookup(name.left(dot)))
-            return hasValues() ? m_lookups->value(name.left(dot), name.mid(dot + 1), *this)
-                               : QVariant();
+        QVariant looked;
+        if (m_lookups && m_lookups->value(name, *this, &looked))
+            return looked;
         throw DbError(
             QStringLiteral("The report names the column %1, which its rows lack.").arg(name));
     }
@@ -317,9 +396,12 @@ private:
         switch (item.kind) {
         case ReportItem::Kind::Label:
             return item.text;
-        case ReportItem::Kind::Field:
-            return ReportText::format(
-                item.expression ? item.expression(row) : row.value(item.column), item.mask);
+        case ReportItem::Kind::Field: {
+            const QVariant v = item.expression ? item.expression(row) : row.value(item.column);
+            if (item.mask == ReportMask::Plain && v.typeId() == QMetaType::QDate && !v.isNull())
+                return dateText(v.toDate());
+            return ReportText::format(v, item.mask);
+        }
         case ReportItem::Kind::Sum: {
             const Total t = m_totals.value(&item);
             return ReportText::format(QVariant::fromValue(t.sum), item.mask == ReportMask::Plain
@@ -338,10 +420,26 @@ private:
         return QString();
     }
 
+    // A date as the report prints it: the locale's formatting is slow, and a report of many
+    // lines prints the same few hundred days.
+    QString dateText(const QDate& date)
+    {
+        const auto it = m_dateTexts.constFind(date.toJulianDay());
+        if (it != m_dateTexts.constEnd())
+            return *it;
+        if (m_dateTexts.size() > 10000)
+            m_dateTexts.clear();
+        return *m_dateTexts.insert(date.toJulianDay(), ReportText::shortDate(date));
+    }
+
     struct Prepared
     {
-        const ReportItem* item;
-        QStringList lines;
+        const ReportItem* item = nullptr;
+        QStringList lines; // a text that wraps
+        // Or the one line of a text cut to its width, with its glyphs.
+        bool single = false;
+        QString line;
+        ReportText::Glyphs glyphs;
     };
 
     void printBand(const ReportBand& band, const ReportRow& row)
@@ -355,7 +453,8 @@ private:
             for (const ReportItem& item : band.items) {
                 if (!item.visible)
                     continue;
-                Prepared p{&item, {}};
+                Prepared p;
+                p.item = &item;
                 if (item.kind != ReportItem::Kind::Rule) {
                     const QString text = itemText(item, row);
                     if (item.wrap && item.rect.width() > 0) {
@@ -363,10 +462,16 @@ private:
                         const double need =
                             item.rect.top() + p.lines.size() * ReportText::lineHeight(item.font);
                         height = std::max(height, need);
-                    } else if (item.rect.width() > 0) {
-                        p.lines << ReportText::cut(text, item.font, item.rect.width());
                     } else {
-                        p.lines << text;
+                        // Shaped once: what is measured is what the canvas writes.
+                        p.single = true;
+                        p.line = text;
+                        p.glyphs = ReportText::shape(text, item.font);
+                        const double w = item.rect.width();
+                        if (w > 0 && p.glyphs.width > w + 0.01) {
+                            p.line = ReportText::cut(text, p.glyphs, w);
+                            p.glyphs = ReportText::shape(p.line, item.font);
+                        }
                     }
                 }
                 prepared.push_back(std::move(p));
@@ -380,24 +485,33 @@ private:
                     m_canvas.line(QLineF(box.left(), box.top(), box.right(), box.top()), 0.75);
                     continue;
                 }
-                const double lh = ReportText::lineHeight(item.font);
-                for (int l = 0; l < p.lines.size(); ++l) {
-                    const QString& text = p.lines.at(l);
-                    if (text.isEmpty())
-                        continue;
+                const auto place = [&](const QString& text, const ReportText::Glyphs& glyphs,
+                                       double top) {
                     PlacedText t;
                     t.box = box;
                     t.text = text;
                     t.font = item.font;
                     t.align = item.align;
-                    t.width = ReportText::width(text, item.font);
+                    t.glyphs = glyphs;
+                    t.width = glyphs.width;
                     double x = box.left();
                     if (item.align == ReportAlign::Right)
                         x = box.right() - t.width;
                     else if (item.align == ReportAlign::Center)
                         x = box.left() + (box.width() - t.width) / 2;
-                    t.origin = QPointF(x, box.top() + l * lh);
+                    t.origin = QPointF(x, top);
                     m_canvas.text(t);
+                };
+                if (p.single) {
+                    if (!p.line.isEmpty())
+                        place(p.line, p.glyphs, box.top());
+                    continue;
+                }
+                const double lh = ReportText::lineHeight(item.font);
+                for (int l = 0; l < p.lines.size(); ++l) {
+                    const QString& text = p.lines.at(l);
+                    if (!text.isEmpty())
+                        place(text, ReportText::shape(text, item.font), box.top() + l * lh);
                 }
             }
             m_y += height;
@@ -461,6 +575,7 @@ private:
     std::vector<const ReportItem*> m_pageTotals;
     std::vector<const ReportItem*> m_mainTotals;
     QHash<const ReportItem*, Total> m_totals;
+    QHash<qint64, QString> m_dateTexts;
 };
 
 namespace ReportEngine {

@@ -9,6 +9,8 @@
 #include <QFont>
 #include <QHash>
 #include <QLocale>
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -56,34 +58,52 @@ Glyphs shape(const QString& text, const ReportFont& font)
     Glyphs g;
     if (text.isEmpty())
         return g;
-    // A report prints the same texts over and over (dates, amounts, categories) and measures
-    // each before painting it: each is shaped once, at the measuring size. Bounded.
-    struct Shaped
-    {
-        QList<quint32> indexes;
-        QList<QPointF> advances;
-    };
-    static QHash<QString, Shaped> shaped[4];
-    QHash<QString, Shaped>& cache = shaped[(font.bold ? 1 : 0) | (font.italic ? 2 : 0)];
-    auto it = cache.constFind(text);
-    if (it == cache.constEnd()) {
-        if (cache.size() > 50000)
-            cache.clear();
-        const QRawFont& raw = measuringFont(font);
-        Shaped s;
-        s.indexes = raw.glyphIndexesForString(text);
-        s.advances = raw.advancesForGlyphIndexes(s.indexes, QRawFont::UseDesignMetrics);
-        it = cache.insert(text, s);
-    }
+    const QRawFont& raw = measuringFont(font);
     const double scale = font.size / MeasureSize;
-    g.indexes = it->indexes;
-    g.advances.reserve(it->advances.size());
-    for (int i = 0; i < it->advances.size(); ++i) {
-        const double a = it->advances.at(i).x() * scale;
+    const auto add = [&g, scale](quint32 glyph, double advance) {
+        const double a = advance * scale;
+        g.indexes.append(glyph);
         g.advances.append(a);
         g.width += a;
-        if (g.indexes.at(i) == 0)
+        if (glyph == 0)
             g.missing = true;
+    };
+    g.indexes.reserve(text.size());
+    g.advances.reserve(text.size());
+    if (std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSurrogate(); })) {
+        const QList<quint32> indexes = raw.glyphIndexesForString(text);
+        const QList<QPointF> advances =
+            raw.advancesForGlyphIndexes(indexes, QRawFont::UseDesignMetrics);
+        for (int i = 0; i < indexes.size(); ++i)
+            add(indexes.at(i), advances.value(i).x());
+        return g;
+    }
+    // The report font gives each character one glyph of its own advance (no kerning, no
+    // ligatures): a report measures every text it prints, so each character is looked up
+    // once per style and kept, and memory stays the same however many texts a report has.
+    struct Known
+    {
+        quint32 glyph = 0;
+        double advance = 0;
+        bool known = false;
+    };
+    struct Table
+    {
+        std::vector<Known> low = std::vector<Known>(0x800);
+        QHash<char16_t, Known> high;
+    };
+    static Table tables[4];
+    Table& table = tables[(font.bold ? 1 : 0) | (font.italic ? 2 : 0)];
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        Known& k = u < table.low.size() ? table.low[u] : table.high[u];
+        if (!k.known) {
+            k.glyph = raw.glyphIndexesForString(QString(c)).value(0);
+            k.advance =
+                raw.advancesForGlyphIndexes({k.glyph}, QRawFont::UseDesignMetrics).value(0).x();
+            k.known = true;
+        }
+        add(k.glyph, k.advance);
     }
     return g;
 }
@@ -106,7 +126,11 @@ double lineHeight(const ReportFont& font)
 
 QString cut(const QString& text, const ReportFont& font, double w)
 {
-    const Glyphs g = shape(text, font);
+    return cut(text, shape(text, font), w);
+}
+
+QString cut(const QString& text, const Glyphs& g, double w)
+{
     if (g.width <= w + 0.01)
         return text;
     // One glyph per UTF-16 unit holds for the texts the font covers; a surrogate pair maps

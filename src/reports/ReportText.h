@@ -35,6 +35,8 @@ double lineHeight(const ReportFont& font);
 
 // The longest start of text that fits the width.
 QString cut(const QString& text, const ReportFont& font, double width);
+// The same for a text already shaped.
+QString cut(const QString& text, const Glyphs& glyphs, double width);
 // Lines of at most the width, broken at blanks where possible; line breaks in the text stay.
 QStringList wrap(const QString& text, const ReportFont& font, double width);
 

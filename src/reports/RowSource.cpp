@@ -69,6 +69,55 @@ bool PrimedRowSource::next(QVariantList& values)
     return m_hasFirst && m_inner->next(values);
 }
 
+JoinedRowSource::JoinedRowSource(std::unique_ptr<RowSource> main, const QString& key,
+                                 RowSource& table)
+    : m_main(std::move(main))
+{
+    const QStringList mainColumns = m_main->columns();
+    const QStringList mainTables = m_main->tables();
+    m_key = int(mainColumns.indexOf(key.toUpper()));
+    if (m_key < 0)
+        throw DbError(QStringLiteral("The rows have no column %1 to join by.").arg(key));
+    for (int i = 0; i < mainColumns.size(); ++i) {
+        if (i == m_key)
+            continue;
+        m_columns << mainColumns.at(i);
+        m_tables << mainTables.value(i);
+    }
+    const QStringList tableColumns = table.columns();
+    const QStringList tableTables = table.tables();
+    for (int i = 1; i < tableColumns.size(); ++i) {
+        m_columns << tableColumns.at(i);
+        m_tables << tableTables.value(i);
+    }
+    // Each row kept as a list of its own: the list read into is not shared, so not copied.
+    QVariantList values;
+    while (table.next(values))
+        if (!values.isEmpty() && !values.first().isNull())
+            m_table.insert(values.first().toLongLong(), values.mid(1));
+}
+
+bool JoinedRowSource::next(QVariantList& values)
+{
+    while (m_main->next(m_row)) {
+        const QVariant key = m_row.value(m_key);
+        if (key.isNull())
+            continue;
+        const auto it = m_table.constFind(key.toLongLong());
+        if (it == m_table.constEnd())
+            continue;
+        values.resize(m_columns.size());
+        int at = 0;
+        for (int i = 0; i < m_row.size(); ++i)
+            if (i != m_key)
+                values[at++] = std::move(m_row[i]);
+        for (const QVariant& v : *it)
+            values[at++] = v;
+        return true;
+    }
+    return false;
+}
+
 ColumnIndex::ColumnIndex(const RowSource& source)
 {
     const QStringList names = source.columns();
@@ -89,9 +138,19 @@ ColumnIndex::ColumnIndex(const RowSource& source)
 
 int ColumnIndex::indexOf(const QString& name) const
 {
+    for (const Known& k : m_known)
+        if (k.at == name.constData() && k.size == name.size() && QStringView(k.text) == name)
+            return k.index;
     // Layouts mostly name columns in capitals already: found without a copy of the name.
     const auto it = m_index.constFind(name);
-    if (it != m_index.constEnd())
-        return *it;
-    return m_index.value(name.toUpper(), -1);
+    const int index = it != m_index.constEnd() ? *it : m_index.value(name.toUpper(), -1);
+    constexpr size_t KnownNames = 32;
+    Known k{name.constData(), name.size(), QString(name.constData(), name.size()), index};
+    if (m_known.size() < KnownNames) {
+        m_known.push_back(std::move(k));
+    } else {
+        m_known[m_nextKnown] = std::move(k);
+        m_nextKnown = (m_nextKnown + 1) % KnownNames;
+    }
+    return index;
 }

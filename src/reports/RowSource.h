@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <memory>
+#include <vector>
 
 class Database;
 
@@ -70,6 +71,28 @@ private:
     bool m_firstTaken = false;
 };
 
+// The rows of MAIN with the columns of a small table added by an integer key, as an inner join
+// would give them: a row whose key the table lacks (or NULL) is left out. The table is read
+// once, so the database looks nothing up row by row. The table's first column is the key,
+// matched to MAIN's column KEY; MAIN's columns but the key come first, then the table's others.
+class JoinedRowSource : public RowSource
+{
+public:
+    // Throws DbError.
+    JoinedRowSource(std::unique_ptr<RowSource> main, const QString& key, RowSource& table);
+    QStringList columns() const override { return m_columns; }
+    QStringList tables() const override { return m_tables; }
+    bool next(QVariantList& values) override;
+
+private:
+    std::unique_ptr<RowSource> m_main;
+    int m_key = -1;
+    QStringList m_columns;
+    QStringList m_tables;
+    QHash<qint64, QVariantList> m_table;
+    QVariantList m_row;
+};
+
 // Finds a column by "NAME" (its first occurrence) or "TABLE.NAME", in any letter case.
 class ColumnIndex
 {
@@ -81,6 +104,18 @@ public:
     int count() const { return m_count; }
 
 private:
+    // Names asked for before, by where their text lies: a report asks for the same few names
+    // on every line, each held by its item or expression, so most are found without hashing.
+    // The copy of the text makes a reused address with another name a miss.
+    struct Known
+    {
+        const QChar* at = nullptr;
+        qsizetype size = 0;
+        QString text;
+        int index = -1;
+    };
     QHash<QString, int> m_index;
     int m_count = 0;
+    mutable std::vector<Known> m_known;
+    mutable size_t m_nextKnown = 0;
 };
