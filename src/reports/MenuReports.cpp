@@ -8,6 +8,7 @@
 #include "reports/PortfolioReports.h"
 #include "reports/ReportLayout.h"
 #include "reports/ReportText.h"
+#include "reports/RowSource.h"
 #include "shell/Messages.h"
 
 #include <QSqlQuery>
@@ -71,6 +72,24 @@ void payments(ReportRun& run, const Answers& a)
 }
 
 const QString CashbookOrder = QStringLiteral(" order by cashbook.Tdate");
+
+// The cashbook report's lines when every building counts: the entries read alone in date
+// order and given their unit's address from the units read once. The same lines as the
+// report's join, without the database looking up a unit and a building for each of them
+// (half its reading time for a year of entries).
+std::unique_ptr<RowSource> cashbookWithUnits(Database& db, const QString& periodAndOrder)
+{
+    SqlRowSource units(db, QStringLiteral("select apartments.apid, buildings.address, "
+                                          "apartments.suite from apartments, buildings where "
+                                          "buildings.buildid =apartments.bid"));
+    return std::make_unique<JoinedRowSource>(
+        std::make_unique<SqlRowSource>(
+            db, QStringLiteral("select cashbook.accid, cashbook.tdate, cashbook.description, "
+                               "cashbook.income, cashbook.expense, cashbook.catid, "
+                               "cashbook.apid from cashbook where cashbook.apid is not null") +
+                    periodAndOrder),
+        QStringLiteral("APID"), units);
+}
 
 // Income or expense by building or tenant: the value column, its heading, title and total.
 void valueColumn(ReportRun& run, const QString& title, const QString& heading,
@@ -305,9 +324,13 @@ QList<Definition> makeAll()
                  QStringLiteral("Cashbook Report"), rangeOwnersBuildings, QString(),
                  QStringLiteral("There are no cashbook entries for the period indicated!"), false,
                  Layouts::TCashRep2, [](ReportRun& run, Database& db, const Answers& a) {
-                     run.setQuery(run.head() + joinedBuildings(db, a) +
-                                  dates(QStringLiteral("Cashbook.TDate"), a) + CashbookOrder);
+                     const QString chosen = joinedBuildings(db, a);
+                     const QString period =
+                         dates(QStringLiteral("Cashbook.TDate"), a) + CashbookOrder;
+                     run.setQuery(run.head() + chosen + period);
                      run.setPeriod(a.from, a.to);
+                     if (chosen.isEmpty())
+                         run.setRows([&db, period] { return cashbookWithUnits(db, period); });
                  }});
     list.append({QStringLiteral("income-by-building"), QStringLiteral("rptIncomeByBuilding"),
                  QStringLiteral("Income by Building"), rangeOwnersBuildings, QString(),

@@ -154,6 +154,12 @@ void ReportRun::setQuery(const QString& text, const QVariantList& bindings)
     m_report.bindings = bindings;
 }
 
+void ReportRun::setRows(std::function<std::unique_ptr<RowSource>()> rows)
+{
+    m_undo.push_back([this, old = m_report.rowsFactory] { m_report.rowsFactory = old; });
+    m_report.rowsFactory = std::move(rows);
+}
+
 void ReportRun::setText(const QString& name, const QString& text)
 {
     ReportItem* item = m_report.item(name);

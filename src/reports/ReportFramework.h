@@ -5,11 +5,13 @@
 #include <QString>
 #include <QVariantList>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class AppState;
 class Database;
 class Report;
+class RowSource;
 
 // What every report of the Reports menu shares: who may run reports, the date range, the
 // owner and building conditions, and a run that leaves its layout as it found it.
@@ -95,6 +97,8 @@ public:
     const QString& head() const { return m_head; }
     // The text to run, with the values bound to its "?" in order.
     void setQuery(const QString& text, const QVariantList& bindings = {});
+    // Rows made by the caller instead of the query's (the same lines, read another way).
+    void setRows(std::function<std::unique_ptr<RowSource>()> rows);
 
     // Run-time changes of the layout, each undone when the run ends.
     void setText(const QString& item, const QString& text);

@@ -464,6 +464,34 @@ private slots:
         QVERIFY(error.contains(QLatin1String(".pdf")));
     }
 
+    // Rows given the columns of a small table by their key, as an inner join gives them: in
+    // their own order, without the rows whose key the table lacks or is NULL.
+    void joinedRowsKeepOrderAndLeaveOutUnmatched()
+    {
+        auto main = std::make_unique<MemoryRowSource>(
+            QStringList{QStringLiteral("ID"), QStringLiteral("UNIT"), QStringLiteral("TEXT")},
+            QList<QVariantList>{{1, 7, QStringLiteral("a")},
+                                {2, 9, QStringLiteral("b")},
+                                {3, QVariant(), QStringLiteral("c")},
+                                {4, 8, QStringLiteral("d")},
+                                {5, 7, QStringLiteral("e")}});
+        MemoryRowSource units({QStringLiteral("UNIT"), QStringLiteral("SUITE")},
+                              {{7, QStringLiteral("1A")}, {8, QStringLiteral("2B")}});
+        JoinedRowSource rows(std::move(main), QStringLiteral("unit"), units);
+        QCOMPARE(rows.columns(), QStringList({QStringLiteral("ID"), QStringLiteral("TEXT"),
+                                              QStringLiteral("SUITE")}));
+        QStringList read;
+        QVariantList values;
+        while (rows.next(values))
+            read << values.at(0).toString() + values.at(1).toString() + values.at(2).toString();
+        QCOMPARE(read, QStringList({QStringLiteral("1a1A"), QStringLiteral("4d2B"),
+                                    QStringLiteral("5e1A")}));
+        QVERIFY_THROWS_EXCEPTION(
+            DbError, JoinedRowSource(std::make_unique<MemoryRowSource>(
+                                         QStringList{QStringLiteral("ID")}, QList<QVariantList>{}),
+                                     QStringLiteral("UNIT"), units));
+    }
+
     // A text a spreadsheet would run as a formula is written as text; amounts, negative ones
     // included, stay numbers.
     void csvKeepsFormulasAsText_data()
