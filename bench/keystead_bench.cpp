@@ -1003,8 +1003,10 @@ QHash<QString, double> childValues(const QString& program, const QStringList& ar
     return values;
 }
 
-// The cashbook report over the last whole year, income by building over every year, and the
-// tenants list to its preview.
+// The cashbook report over the last whole year and over every year, income by building over
+// every year, and the tenants list to its preview. On a portfolio whose year holds far more
+// than 60,000 lines the periods are narrowed to about 60,000 and 600,000 lines, so that every
+// portfolio measures the same amount of output.
 void measureCatalogue(const QString& program, const QString& fixture, int runs,
                       QList<Figure>& figures)
 {
@@ -1012,6 +1014,8 @@ void measureCatalogue(const QString& program, const QString& fixture, int runs,
     const QString copy = copyFixture(fixture, dir);
     const QString pdf = dir.filePath(QStringLiteral("catalogue.pdf"));
     QDate first, last;
+    qint64 yearLines = 0, allLines = 0;
+    QDate yearFrom, yearTo;
     {
         Database db(QStringLiteral("bench-catalogue-range"));
         QString error;
@@ -1019,51 +1023,85 @@ void measureCatalogue(const QString& program, const QString& fixture, int runs,
             out << "cannot open " << copy << ": " << error << '\n';
             return;
         }
-        QSqlQuery q = db.select(QStringLiteral("select min(tdate), max(tdate) from cashbook"));
+        QSqlQuery q =
+            db.select(QStringLiteral("select min(tdate), max(tdate), count(*) from cashbook"));
         if (nextRow(q)) {
             first = q.value(0).toDate();
             last = q.value(1).toDate();
+            allLines = q.value(2).toLongLong();
         }
+        yearFrom = QDate(last.year() - 1, 1, 1);
+        yearTo = QDate(last.year() - 1, 12, 31);
+        QSqlQuery y = db.prepare(
+            QStringLiteral("select count(*) from cashbook where tdate >= ? and tdate <= ?"));
+        y.bindValue(0, yearFrom);
+        y.bindValue(1, yearTo);
+        db.execPrepared(y);
+        if (nextRow(y))
+            yearLines = y.value(0).toLongLong();
     }
-    const QDate yearFrom(last.year() - 1, 1, 1);
-    const QDate yearTo(last.year() - 1, 12, 31);
+    // The period ending with the last whole year that holds about so many lines.
+    const auto ending = [&](double lines) {
+        return yearTo.addDays(1 - qRound(365.0 * lines / std::max<qint64>(1, yearLines)));
+    };
+    const QDate oneFrom = yearLines <= 90000 ? yearFrom : ending(60000);
+    const QDate oneTo = yearTo;
+    const QDate tenFrom = allLines <= 900000 ? first : ending(600000);
+    const QDate tenTo = allLines <= 900000 ? last : yearTo;
     const auto report = [&](const char* name, const QDate& from, const QDate& to) {
         return childValues(program, {QStringLiteral("catalogue"), copy, QLatin1String(name),
                                      from.toString(Qt::ISODate), to.toString(Qt::ISODate), pdf});
     };
-    std::vector<double> cashbook, income, incomeRss, growth, preview, cashbookCpu, incomeCpu,
-        previewCpu;
+    std::vector<double> cashbook, cashbookAll, cashbookRss, cashbookGrowth, income, incomeRss,
+        growth, preview, cashbookCpu, cashbookAllCpu, incomeCpu, previewCpu;
     for (int i = 0; i < runs; ++i) {
-        const QHash<QString, double> year = report("cashbook", yearFrom, yearTo);
-        const QHash<QString, double> all = report("income-by-building", first, last);
-        const QHash<QString, double> oneYear = report("income-by-building", yearFrom, yearTo);
+        const QHash<QString, double> year = report("cashbook", oneFrom, oneTo);
+        const QHash<QString, double> years = report("cashbook", tenFrom, tenTo);
+        const QHash<QString, double> all = report("income-by-building", tenFrom, tenTo);
+        const QHash<QString, double> oneYear = report("income-by-building", oneFrom, oneTo);
         const QHash<QString, double> shown =
             childValues(program, {QStringLiteral("tenants-preview"), copy});
-        if (year.isEmpty() || all.isEmpty() || oneYear.isEmpty() || shown.isEmpty())
+        if (year.isEmpty() || years.isEmpty() || all.isEmpty() || oneYear.isEmpty() ||
+            shown.isEmpty())
             continue;
         const auto v = [](const QHash<QString, double>& h, const char* key) {
             return h.value(QLatin1String(key));
         };
         cashbook.push_back(v(year, "report-ms"));
+        cashbookAll.push_back(v(years, "report-ms"));
+        cashbookRss.push_back(v(years, "peak-rss-kb") / 1024.0);
+        cashbookGrowth.push_back((v(years, "peak-rss-kb") - v(year, "peak-rss-kb")) / 1024.0);
         income.push_back(v(all, "report-ms"));
         incomeRss.push_back(v(all, "peak-rss-kb") / 1024.0);
         growth.push_back((v(all, "peak-rss-kb") - v(oneYear, "peak-rss-kb")) / 1024.0);
         preview.push_back(v(shown, "preview-ms"));
         cashbookCpu.push_back(v(year, "cpu-ms"));
+        cashbookAllCpu.push_back(v(years, "cpu-ms"));
         incomeCpu.push_back(v(all, "cpu-ms"));
         previewCpu.push_back(v(shown, "cpu-ms"));
-        out << "  reports run " << i + 1 << ": cashbook " << yearFrom.year() << ", "
+        const auto period = [](const QDate& from, const QDate& to) {
+            return from.toString(Qt::ISODate) + QStringLiteral(" to ") + to.toString(Qt::ISODate);
+        };
+        out << "  reports run " << i + 1 << ": cashbook " << period(oneFrom, oneTo) << ", "
             << v(year, "lines") << " lines, " << v(year, "pages") << " pages in "
-            << v(year, "report-ms") << " ms; income by building " << first.toString(Qt::ISODate)
-            << " to " << last.toString(Qt::ISODate) << ", " << v(all, "lines") << " lines, "
-            << v(all, "pages") << " pages in " << v(all, "report-ms") << " ms, "
-            << v(all, "peak-rss-kb") / 1024 << " MB (one year " << v(oneYear, "pages") << " pages, "
+            << v(year, "report-ms") << " ms, " << v(year, "peak-rss-kb") / 1024 << " MB; cashbook "
+            << period(tenFrom, tenTo) << ", " << v(years, "lines") << " lines, "
+            << v(years, "pages") << " pages in " << v(years, "report-ms") << " ms, "
+            << v(years, "peak-rss-kb") / 1024 << " MB; income by building, " << v(all, "lines")
+            << " lines, " << v(all, "pages") << " pages in " << v(all, "report-ms") << " ms, "
+            << v(all, "peak-rss-kb") / 1024 << " MB (" << v(oneYear, "pages") << " pages, "
             << v(oneYear, "peak-rss-kb") / 1024 << " MB); tenants list " << v(shown, "pages")
             << " pages shown in " << v(shown, "preview-ms") << " ms\n";
         out.flush();
     }
     figures.append({QStringLiteral("cashbook report, one year to PDF, large"), median(cashbook),
-                    QStringLiteral("ms"), 5000});
+                    QStringLiteral("ms"), 3000});
+    figures.append({QStringLiteral("cashbook report, ten years to PDF, large"), median(cashbookAll),
+                    QStringLiteral("ms"), 15000});
+    figures.append({QStringLiteral("peak memory, cashbook report, ten years"), median(cashbookRss),
+                    QStringLiteral("MB"), 300});
+    figures.append({QStringLiteral("memory growth, cashbook report, one year to ten"),
+                    median(cashbookGrowth), QStringLiteral("MB"), 0});
     figures.append({QStringLiteral("income by building, ten years to PDF, large"), median(income),
                     QStringLiteral("ms"), 30000});
     figures.append(
@@ -1072,9 +1110,11 @@ void measureCatalogue(const QString& program, const QString& fixture, int runs,
                     QStringLiteral("MB"), 0});
     figures.append({QStringLiteral("tenants list to its preview, large"), median(preview),
                     QStringLiteral("ms"), 1000});
-    // The same three as processor time, for a machine shared with other work.
+    // The same as processor time, for a machine shared with other work.
     figures.append({QStringLiteral("cashbook report, one year, processor time"),
                     median(cashbookCpu), QStringLiteral("ms"), 0});
+    figures.append({QStringLiteral("cashbook report, ten years, processor time"),
+                    median(cashbookAllCpu), QStringLiteral("ms"), 0});
     figures.append({QStringLiteral("income by building, ten years, processor time"),
                     median(incomeCpu), QStringLiteral("ms"), 0});
     figures.append({QStringLiteral("tenants list to its preview, processor time"),
