@@ -1,5 +1,6 @@
 #include "data/NewDatabase.h"
 
+#include "data/DailySums.h"
 #include "data/Database.h"
 #include "data/Desks.h"
 
@@ -110,6 +111,9 @@ bool create(const QString& path, QString* error)
                 }
                 runScript(db, QStringLiteral("indexes.sql"));
                 for (const QStringList& batch : Desks::missingStatements(db))
+                    for (const QString& statement : batch)
+                        db.exec(statement);
+                for (const QStringList& batch : DailySums::missingStatements(db))
                     for (const QString& statement : batch)
                         db.exec(statement);
                 ok = true;

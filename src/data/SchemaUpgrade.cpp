@@ -1,6 +1,7 @@
 #include "data/SchemaUpgrade.h"
 
 #include "data/Cipher.h"
+#include "data/DailySums.h"
 #include "data/Database.h"
 #include "data/Desks.h"
 #include "data/NewDatabase.h"
@@ -128,6 +129,7 @@ public:
     void feePeriods();
     void indexes();
     void desks();
+    void dailySums();
 
 private:
     // Runs STATEMENTS in one transaction: they commit together or not at all, so a failure
@@ -514,6 +516,13 @@ void Upgrade::desks()
         run(QStringLiteral("added the change events of the shared tables and DESKLOCKS"), batch);
 }
 
+// The overview's daily sums, filled from the rows the file holds.
+void Upgrade::dailySums()
+{
+    for (const QStringList& batch : DailySums::missingStatements(m_db))
+        run(QStringLiteral("added the daily sums of the overview"), batch);
+}
+
 } // namespace
 
 UpgradeResult UpgradeSchema(Database& db)
@@ -534,6 +543,7 @@ UpgradeResult UpgradeSchema(Database& db)
         upgrade.feePeriods();
         upgrade.indexes();
         upgrade.desks();
+        upgrade.dailySums();
     } catch (const Failed&) {
     } catch (const DbError& e) {
         result.ok = false;

@@ -1,5 +1,6 @@
 #include "overview/PortfolioFigures.h"
 
+#include "data/DailySums.h"
 #include "data/Database.h"
 #include "data/SqlText.h"
 
@@ -63,6 +64,27 @@ void intoMonths(QSqlQuery& q, QList<Row>& months, const std::function<void(Row&)
         if (at >= 0 && at < months.size())
             take(months[at]);
     }
+}
+
+// The whole portfolio's months from the daily sums: a few hundred rows whatever the history.
+// Columns: year, month, income, expense, due, paid in time.
+QSqlQuery summedMonths(Database& db, const QDate& from, const QDate& today)
+{
+    // Many rows a day (a month's posting, a busy day's payments) are folded into one once
+    // they are worth a transaction; the sums read the same before and after.
+    const int FoldAbove = 500;
+    if (DailySums::foldable(db) > FoldAbove)
+        DailySums::fold(db);
+    QStringList sums;
+    for (const char* column : {"income", "expense", "due", "paidintime"})
+        sums << sqlExact(QStringLiteral("sum(s.%1)").arg(QLatin1String(column)));
+    return run(db,
+               QStringLiteral("select extract(year from s.sumdate), extract(month from "
+                              "s.sumdate), ") +
+                   sums.join(QStringLiteral(", ")) +
+                   QStringLiteral(" from dailysums s where s.sumdate >= ? and s.sumdate <= ? "
+                                  "group by 1, 2"),
+               {from, today});
 }
 
 } // namespace
@@ -266,6 +288,14 @@ QList<MonthCash> monthlyCash(Database& db, const Scope& scope, const QDate& toda
     QList<MonthCash> months;
     for (const QDate& m : lastTwelveMonths(today))
         months << MonthCash{m, Money(), Money()};
+    if (scope.isAll()) {
+        QSqlQuery q = summedMonths(db, months.first().month, today);
+        intoMonths<MonthCash>(q, months, [&q](MonthCash& m) {
+            m.income = Money::fromVariant(q.value(2));
+            m.expense = Money::fromVariant(q.value(3));
+        });
+        return months;
+    }
     QSqlQuery q = run(db,
                       QStringLiteral("select extract(year from k.tdate), extract(month from "
                                      "k.tdate), ") +
@@ -307,6 +337,14 @@ QList<MonthCollection> collection(Database& db, const Scope& scope, const QDate&
     QList<MonthCollection> months;
     for (const QDate& m : lastTwelveMonths(today))
         months << MonthCollection{m, Money(), Money()};
+    if (scope.isAll()) {
+        QSqlQuery q = summedMonths(db, months.first().month, today);
+        intoMonths<MonthCollection>(q, months, [&q](MonthCollection& m) {
+            m.due = Money::fromVariant(q.value(4));
+            m.paidInTime = Money::fromVariant(q.value(5));
+        });
+        return months;
+    }
     const QVariantList range{months.first().month, today};
     QSqlQuery due =
         run(db,
@@ -319,25 +357,19 @@ QList<MonthCollection> collection(Database& db, const Scope& scope, const QDate&
             range);
     intoMonths<MonthCollection>(
         due, months, [&due](MonthCollection& m) { m.due = Money::fromVariant(due.value(2)); });
-    // A payment line carries its charge's due date, so the whole portfolio's needs no join.
     // In time: dated by the end of the month the charge fell due in, compared month by month
     // (a condition on the day paid alone would send the engine through that column's index).
-    const QString paidFrom =
-        scope.isAll() ? QStringLiteral("payments p where 1 = 1")
-                      : QStringLiteral("%1 left join charges c on c.apid = a.apid left join "
-                                       "payments p on p.chid = c.chid where (%2)")
-                            .arg(scope.units(), scope.where());
-    const QString dueDate =
-        scope.isAll() ? QStringLiteral("p.fordate") : QStringLiteral("c.fordate");
-    QSqlQuery paid =
-        run(db,
-            QStringLiteral("select extract(year from %1), extract(month from %1), ").arg(dueDate) +
-                sqlExact(QStringLiteral("sum(p.amount)")) + QStringLiteral(" from ") + paidFrom +
-                QStringLiteral(" and %1 >= ? and %1 <= ? and extract(year from p.datepaid) * 12 + "
-                               "extract(month from p.datepaid) <= extract(year from %2) * 12 + "
-                               "extract(month from %2) group by 1, 2")
-                    .arg(unindexed(scope, dueDate), dueDate),
-            range);
+    const QString paidFrom = QStringLiteral("%1 left join charges c on c.apid = a.apid left join "
+                                            "payments p on p.chid = c.chid where (%2)")
+                                 .arg(scope.units(), scope.where());
+    QSqlQuery paid = run(
+        db,
+        QStringLiteral("select extract(year from c.fordate), extract(month from c.fordate), ") +
+            sqlExact(QStringLiteral("sum(p.amount)")) + QStringLiteral(" from ") + paidFrom +
+            QStringLiteral(" and c.fordate + 0 >= ? and c.fordate + 0 <= ? and extract(year from "
+                           "p.datepaid) * 12 + extract(month from p.datepaid) <= extract(year "
+                           "from c.fordate) * 12 + extract(month from c.fordate) group by 1, 2"),
+        range);
     intoMonths<MonthCollection>(paid, months, [&paid](MonthCollection& m) {
         m.paidInTime = Money::fromVariant(paid.value(2));
     });

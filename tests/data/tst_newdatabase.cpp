@@ -97,6 +97,7 @@ const TableDef kTables[] = {
      "SERVER:T255 PORT:I USERNAME:T255 PASSWORD:T255 FROMADDRESS:T255 FROMNAME:T255 "
      "SECURITY:S"},
     {"MAIL", "ID", "", "ID:I SUBJECT:T255 INTRODUCTION:B SIGNOFF:M"},
+    {"DAILYSUMS", "", "", "SUMDATE:D INCOME:N EXPENSE:N DUE:N PAIDINTIME:N"},
 };
 
 // Indexes beyond the primary keys: the columns that link rows or that reports select a range
@@ -146,6 +147,7 @@ const IndexDef kIndexes[] = {
     {"IX_CHARGES_FORDATE", "CHARGES", "FORDATE", false},
     {"IX_PAYMENTS_FORDATE", "PAYMENTS", "FORDATE", false},
     {"IX_PAYMENTS_DATEPAID", "PAYMENTS", "DATEPAID", false},
+    {"IX_DAILYSUMS_SUMDATE", "DAILYSUMS", "SUMDATE", false},
 };
 
 QString expectedType(const QString& code)

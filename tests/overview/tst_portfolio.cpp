@@ -1,4 +1,6 @@
 #include "data/Clock.h"
+#include "data/DailySums.h"
+#include "data/SchemaUpgrade.h"
 #include "overview/PortfolioFigures.h"
 #include "overview/PortfolioFixture.h"
 #include "reports/PortfolioReports.h"
@@ -58,6 +60,68 @@ Money scalarMoney(Database& db, const QString& sql, const QVariantList& values =
         q.addBindValue(v);
     db.execPrepared(q);
     return nextRow(q) ? Money::fromVariant(q.value(0)) : Money();
+}
+
+// Per month with anything in it, "year-month income expense due paid-in-time", from rows
+// dated FROM to TO: as the daily sums hold them, or as the tables' own rows add up.
+QStringList monthSums(Database& db, bool summed, const QDate& from = QDate(1900, 1, 1),
+                      const QDate& to = QDate(2100, 1, 1))
+{
+    const QString rows =
+        summed ? QStringLiteral("select sumdate as d, income as i, expense as e, due as du, "
+                                "paidintime as p from dailysums")
+               : QStringLiteral(
+                     "select tdate, coalesce(income, 0), coalesce(expense, 0), 0, 0 from cashbook "
+                     "union all select fordate, 0, 0, coalesce(origamount, 0), 0 from charges "
+                     "union all select fordate, 0, 0, 0, amount from payments where "
+                     "extract(year from datepaid) * 12 + extract(month from datepaid) <= "
+                     "extract(year from fordate) * 12 + extract(month from fordate)");
+    QSqlQuery q = db.prepare(
+        QStringLiteral("select extract(year from d) || '-' || extract(month from d), "
+                       "cast(sum(i) as varchar(32)), cast(sum(e) as varchar(32)), "
+                       "cast(sum(du) as varchar(32)), cast(sum(p) as varchar(32)) from (") +
+        rows +
+        QStringLiteral(") r (d, i, e, du, p) where d >= ? and d <= ? group by extract(year from "
+                       "d), extract(month from d) having sum(i) <> 0 or sum(e) <> 0 or sum(du) "
+                       "<> 0 or sum(p) <> 0 order by extract(year from d), extract(month from "
+                       "d)"));
+    q.addBindValue(from);
+    q.addBindValue(to);
+    db.execPrepared(q);
+    QStringList out;
+    while (nextRow(q)) {
+        QStringList cells{q.value(0).toString()};
+        for (int c = 1; c < 5; ++c)
+            cells << Money::fromVariant(q.value(c)).toSql();
+        out << cells.join(QLatin1Char(' '));
+    }
+    return out;
+}
+
+// The whole portfolio's twelve months as the overview reads them, in monthSums' form.
+QStringList overviewMonths(Database& db)
+{
+    const Overview o = load(db, Scope::all(), Today);
+    QStringList out;
+    for (int i = 0; i < o.months.size(); ++i) {
+        const MonthCash& m = o.months.at(i);
+        const MonthCollection& c = o.collection.at(i);
+        if (m.income.isZero() && m.expense.isZero() && c.due.isZero() && c.paidInTime.isZero())
+            continue;
+        out << QStringLiteral("%1-%2 %3 %4 %5 %6")
+                   .arg(m.month.year())
+                   .arg(m.month.month())
+                   .arg(m.income.toSql(), m.expense.toSql(), c.due.toSql(), c.paidInTime.toSql());
+    }
+    return out;
+}
+
+int paymentOf(Database& db, int chId)
+{
+    return db
+        .scalar(QStringLiteral("select first 1 transid from payments where chid = ") +
+                QString::number(chId))
+        .toInt();
 }
 
 } // namespace
@@ -248,6 +312,111 @@ private slots:
         const QList<MonthCollection> elm = collection(m_db->db(), Scope::building(1), Today);
         QCOMPARE(elm.at(11).due.toSql(), QStringLiteral("1000.00"));
         QCOMPARE(elm.at(10).paidInTime.toSql(), QStringLiteral("400.00"));
+    }
+
+    // The daily sums follow every change of the rows they add up, so the overview's months
+    // always equal the tables' own sums.
+    void summaryFollowsChanges_data()
+    {
+        QTest::addColumn<QStringList>("statements");
+        QTest::addColumn<QString>("ledger");
+        const auto row = [](const char* name, QStringList statements, const char* ledger = "") {
+            QTest::newRow(name) << statements << QString::fromLatin1(ledger);
+        };
+        row("as posted and paid", {});
+        row("cashbook entry moved into another month",
+            {"update cashbook set tdate = '2026-05-31' where accid = 900"});
+        row("cashbook entry moved out of the twelve months",
+            {"update cashbook set tdate = '2025-06-30' where accid = 901"});
+        row("cashbook amounts changed, income cleared",
+            {"update cashbook set income = null, expense = 20 where accid = 901",
+             "update cashbook set expense = 175.50 where accid = 900"});
+        row("cashbook entry deleted", {"delete from cashbook where accid = 900"});
+        row("cashbook entry added without income",
+            {"insert into cashbook (ACCID, TDATE, CATID, EXPENSE) values "
+             "(903, '2026-06-15', 3, 12.34)"});
+        row("charge's amount changed", {"update charges set origamount = 950 where chid = 1"});
+        row("charge moved into another month",
+            {"update charges set fordate = '2026-05-31' where chid = 3"});
+        row("charge deleted", {"delete from charges where chid = 5"});
+        row("payment's day paid moved past the month end",
+            {"update payments set datepaid = '2026-07-01' where chid = 3"});
+        row("payment voided", {}, "void");
+        row("payment made after its month end", {}, "late");
+        row("payment made in time", {}, "in time");
+        row("days folded", {"update cashbook set income = 70 where accid = 901"}, "fold");
+    }
+    void summaryFollowsChanges()
+    {
+        QFETCH(QStringList, statements);
+        QFETCH(QString, ledger);
+        Database& db = m_db->db();
+        for (const QString& s : statements)
+            db.exec(s);
+        if (ledger == QLatin1String("void"))
+            QVERIFY(Voiding::voidTransaction(db, paymentOf(db, 3), true).transId > 0);
+        else if (ledger == QLatin1String("late"))
+            pay(db, 1, QDate(2026, 6, 1), 2, 60000);
+        else if (ledger == QLatin1String("in time"))
+            pay(db, 3, QDate(2026, 6, 14), 5, 5000);
+        const QStringList raw = monthSums(db, false);
+        if (ledger == QLatin1String("fold")) {
+            QVERIFY(DailySums::foldable(db) > 0);
+            QVERIFY(DailySums::fold(db));
+            QCOMPARE(DailySums::foldable(db), 0);
+        }
+        QCOMPARE(monthSums(db, true), raw);
+        QCOMPARE(overviewMonths(db), monthSums(db, false, twelveMonthsFrom(Today), Today));
+    }
+
+    // A file whose rows were written before it had the sums (or whose triggers went missing
+    // while stale rows stayed) gets them filled from those rows by the upgrade, once.
+    void summaryFilledByUpgrade_data()
+    {
+        QTest::addColumn<QStringList>("dropped");
+        QTest::newRow("no sums yet")
+            << QStringList{"drop trigger cashbook_sums", "drop trigger charges_sums",
+                           "drop trigger payments_sums", "drop table dailysums"};
+        QTest::newRow("sums without a trigger")
+            << QStringList{"drop trigger payments_sums",
+                           "insert into dailysums (sumdate, income) values ('2026-06-01', 5)"};
+    }
+    void summaryFilledByUpgrade()
+    {
+        QFETCH(QStringList, dropped);
+        Database& db = m_db->db();
+        for (const QString& s : dropped)
+            db.exec(s);
+        pay(db, 1, QDate(2026, 6, 10), 1, 25000);
+        db.exec(QStringLiteral("update cashbook set tdate = '2026-06-02' where accid = 900"));
+
+        const UpgradeResult first = UpgradeSchema(db);
+        QVERIFY2(first.ok, qPrintable(first.error));
+        QVERIFY(first.stepsRun.contains(QStringLiteral("added the daily sums of the overview")));
+        QCOMPARE(monthSums(db, true), monthSums(db, false));
+        QCOMPARE(DailySums::foldable(db), 0);
+        QCOMPARE(UpgradeSchema(db).stepsRun, QStringList());
+        // The triggers work from here on.
+        pay(db, 3, QDate(2026, 6, 14), 5, 5000);
+        QCOMPARE(monthSums(db, true), monthSums(db, false));
+    }
+
+    // A fold while another desk's payment is not yet committed neither loses nor doubles it.
+    void foldBesideAnotherDesk()
+    {
+        Database other(QStringLiteral("portfolio-other-desk"));
+        QString error;
+        QVERIFY2(other.Connect(m_db->path(), &error), qPrintable(error));
+        {
+            Transaction t(other);
+            other.exec(QStringLiteral("insert into cashbook (ACCID, TDATE, CATID, INCOME) "
+                                      "values (904, '2026-04-10', 1, 33)"));
+            other.exec(QStringLiteral("update charges set origamount = 1200 where chid = 1"));
+            QVERIFY(DailySums::fold(m_db->db()));
+            t.commit();
+        }
+        other.Disconnect();
+        QCOMPARE(monthSums(m_db->db(), true), monthSums(m_db->db(), false));
     }
 
     void occupancyNow()
