@@ -1739,6 +1739,7 @@ void measureOverview(const QString& program, const QString& fixture, int runs,
     figure("open-cpu-ms", "overview opened, processor time", 0);
     figure("owner-cpu-ms", "overview, one owner, processor time", 0);
     figure("building-cpu-ms", "overview, one building, processor time", 0);
+    figure("all-cpu-ms", "overview, every owner again, processor time", 0);
 
     QTemporaryDir dir;
     const QString copy = copyFixture(fixture, dir);

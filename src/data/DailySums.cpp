@@ -97,6 +97,25 @@ QList<QStringList> missingStatements(Database& db)
     return batches;
 }
 
+const QStringList Triggers{QStringLiteral("CASHBOOK_SUMS"), QStringLiteral("CHARGES_SUMS"),
+                           QStringLiteral("PAYMENTS_SUMS")};
+
+void pause(Database& db)
+{
+    for (const QString& trigger : Triggers)
+        db.exec(QStringLiteral("ALTER TRIGGER %1 INACTIVE").arg(trigger));
+}
+
+void refill(Database& db)
+{
+    for (const QString& trigger : Triggers)
+        db.exec(QStringLiteral("ALTER TRIGGER %1 ACTIVE").arg(trigger));
+    Transaction t(db);
+    db.exec(QStringLiteral("DELETE FROM DAILYSUMS"));
+    db.exec(QLatin1String(Fill));
+    t.commit();
+}
+
 bool fold(Database& db)
 {
     if (db.inTransaction())

@@ -21,6 +21,11 @@ QList<QStringList> missingStatements(Database& db);
 // transaction is open on DB, or on any error: the sums read the same either way.
 bool fold(Database& db);
 
+// Loading many rows at once (a generated portfolio): the triggers are switched off before,
+// and switched on again with the sums filled from the rows after. Throws DbError.
+void pause(Database& db);
+void refill(Database& db);
+
 // More rows than days in the table: how many a fold would take away.
 int foldable(Database& db);
 

@@ -1,6 +1,7 @@
 #include "ledger/Posting.h"
 
 #include "data/Clock.h"
+#include "data/DailySums.h"
 #include "data/Database.h"
 #include "data/Desks.h"
 #include "data/SqlText.h"
@@ -419,5 +420,8 @@ PostingReport Posting::PostDueCharges(int chargeAheadDays)
         report.chargesWritten += written;
         report.rowsCompleted += completed;
     }
+    // A month's charges leave a row of sums each; one a day is what the overview should read.
+    if (report.chargesWritten > 0)
+        DailySums::fold(m_db);
     return report;
 }

@@ -345,14 +345,27 @@ private slots:
         row("payment made after its month end", {}, "late");
         row("payment made in time", {}, "in time");
         row("days folded", {"update cashbook set income = 70 where accid = 901"}, "fold");
+        row("rows loaded in bulk with the triggers paused",
+            {"insert into cashbook (ACCID, TDATE, CATID, INCOME) values (905, '2026-03-03', 1, 8)",
+             "update charges set origamount = 10 where chid = 6"},
+            "bulk");
     }
     void summaryFollowsChanges()
     {
         QFETCH(QStringList, statements);
         QFETCH(QString, ledger);
         Database& db = m_db->db();
+        const bool bulk = ledger == QLatin1String("bulk");
+        const QString sumRows = QStringLiteral("select count(*) from dailysums");
+        const int rowsBefore = db.scalar(sumRows).toInt();
+        if (bulk)
+            DailySums::pause(db);
         for (const QString& s : statements)
             db.exec(s);
+        if (bulk) {
+            QCOMPARE(db.scalar(sumRows).toInt(), rowsBefore);
+            DailySums::refill(db);
+        }
         if (ledger == QLatin1String("void"))
             QVERIFY(Voiding::voidTransaction(db, paymentOf(db, 3), true).transId > 0);
         else if (ledger == QLatin1String("late"))
