@@ -3,6 +3,7 @@
 #include "data/DailySums.h"
 #include "data/Database.h"
 #include "data/Desks.h"
+#include "data/WordIndex.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -116,6 +117,12 @@ bool create(const QString& path, QString* error)
                 for (const QStringList& batch : DailySums::missingStatements(db))
                     for (const QString& statement : batch)
                         db.exec(statement);
+                for (const QStringList& batch : WordIndex::missingStatements(db)) {
+                    Transaction t(db);
+                    for (const QString& statement : batch)
+                        db.exec(statement);
+                    t.commit();
+                }
                 ok = true;
             } catch (const DbError& e) {
                 if (error)

@@ -6,6 +6,7 @@
 #include "data/Desks.h"
 #include "data/NewDatabase.h"
 #include "data/SqlText.h"
+#include "data/WordIndex.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -130,6 +131,7 @@ public:
     void indexes();
     void desks();
     void dailySums();
+    void wordIndex();
 
 private:
     // Runs STATEMENTS in one transaction: they commit together or not at all, so a failure
@@ -523,6 +525,13 @@ void Upgrade::dailySums()
         run(QStringLiteral("added the daily sums of the overview"), batch);
 }
 
+// The word index of the cashbook's descriptions; on a large book the words take a while.
+void Upgrade::wordIndex()
+{
+    for (const QStringList& batch : WordIndex::missingStatements(m_db))
+        run(QStringLiteral("added the word index of the cashbook's descriptions"), batch);
+}
+
 } // namespace
 
 UpgradeResult UpgradeSchema(Database& db)
@@ -544,6 +553,7 @@ UpgradeResult UpgradeSchema(Database& db)
         upgrade.indexes();
         upgrade.desks();
         upgrade.dailySums();
+        upgrade.wordIndex();
     } catch (const Failed&) {
     } catch (const DbError& e) {
         result.ok = false;

@@ -1,5 +1,7 @@
 #include "shell/SearchFilter.h"
 
+#include "data/WordIndex.h"
+
 namespace SearchFilter {
 
 bool matches(const Dataset& table, int rawRow, const QString& field, const QString& text)
@@ -29,7 +31,27 @@ Dataset::Condition condition(const Dataset& table, const QString& field, const Q
     const int type = table.fieldType(index).id();
     if (type != QMetaType::QString && type != QMetaType::QByteArray)
         column = QStringLiteral("cast(%1 as varchar(64))").arg(column);
-    return {column + QStringLiteral(" containing ?"), {text}};
+    Dataset::Condition c{column + QStringLiteral(" containing ?"), {text}};
+    // The cashbook's descriptions have a word index: the entries it names are the only ones
+    // that can match, and the condition reads those alone instead of the whole book.
+    if (table.tableName().compare(QLatin1String("CASHBOOK"), Qt::CaseInsensitive) == 0 &&
+        table.fieldNames().at(index).compare(QLatin1String("DESCRIPTION"), Qt::CaseInsensitive) ==
+            0) {
+        const std::optional<QVector<int>> keys = WordIndex::candidates(table.database(), text);
+        if (keys && keys->isEmpty())
+            return {QStringLiteral("1 = 0"), {}};
+        if (keys) {
+            QStringList marks;
+            for (int key : *keys) {
+                marks << QStringLiteral("?");
+                c.binds << key;
+            }
+            c.where = QStringLiteral("\"ACCID\" in (%1) and ").arg(marks.join(QLatin1Char(','))) +
+                      c.where;
+            c.binds.move(0, c.binds.size() - 1);
+        }
+    }
+    return c;
 }
 
 void install(Dataset& table, std::function<Terms()> terms)

@@ -148,6 +148,11 @@ const IndexDef kIndexes[] = {
     {"IX_PAYMENTS_FORDATE", "PAYMENTS", "FORDATE", false},
     {"IX_PAYMENTS_DATEPAID", "PAYMENTS", "DATEPAID", false},
     {"IX_DAILYSUMS_SUMDATE", "DAILYSUMS", "SUMDATE", false},
+    // The word index of the cashbook's descriptions.
+    {"SEARCHWORDS_WORD", "SEARCHWORDS", "WORD", false},
+    {"CASHBOOKWORDS_ACCID", "CASHBOOKWORDS", "ACCID", false},
+    {"CASHBOOKWORDS_WORDID", "CASHBOOKWORDS", "WORDID", false},
+    {"CASHBOOKWORDS_FILL_TEXT", "CASHBOOKWORDS_FILL", "TEXT", false},
 };
 
 QString expectedType(const QString& code)

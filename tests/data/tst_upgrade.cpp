@@ -1,6 +1,7 @@
 #include "data/Cipher.h"
 #include "data/Clock.h"
 #include "data/SchemaUpgrade.h"
+#include "data/WordIndex.h"
 #include "ledger/Posting.h"
 #include "shell/AppState.h"
 #include "shell/Messages.h"
@@ -209,6 +210,24 @@ private slots:
         const UpgradeResult again = UpgradeSchema(t.db());
         QVERIFY2(again.ok, qPrintable(again.error));
         QVERIFY2(log.changes().isEmpty(), qPrintable(log.changes().join(QLatin1Char('\n'))));
+    }
+
+    // The entries an earlier release wrote have their words once upgraded, and entries
+    // written afterwards get theirs from the trigger.
+    void cashbookWordsAfterUpgrade()
+    {
+        TestDb t(TestDb::EarlierRelease);
+        t.db().exec(QStringLiteral("insert into cashbook (accid, description) values (1, %1)")
+                        .arg(earlierText(QStringLiteral("Heizöl Müller"))));
+        t.db().exec(QStringLiteral("insert into cashbook (accid, description) values (2, %1)")
+                        .arg(earlierText(QStringLiteral("Heizöl Meier"))));
+        t.reconnect();
+        const UpgradeResult r = UpgradeSchema(t.db());
+        QVERIFY2(r.ok, qPrintable(r.error));
+        t.db().exec(QStringLiteral("insert into cashbook (accid, description) values (3, "
+                                   "'Müllabfuhr')"));
+        QCOMPARE(WordIndex::candidates(t.db(), QStringLiteral("MÜLL")), (QVector<int>{1, 3}));
+        QCOMPARE(WordIndex::candidates(t.db(), QStringLiteral("ÖL")), (QVector<int>{1, 2}));
     }
 
     // The earlier release wrote Windows-1252 bytes into columns without a character set.

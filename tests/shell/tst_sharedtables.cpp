@@ -1,11 +1,14 @@
 #include "data/Dataset.h"
+#include "data/WordIndex.h"
 #include "shell/AppState.h"
 #include "shell/SharedTables.h"
 #include "support/TestDb.h"
 
 #include <QLocale>
 #include <QSettings>
+#include <QSqlQuery>
 #include <QTest>
+#include <memory>
 
 namespace {
 
@@ -33,6 +36,8 @@ struct Shared
 class TestSharedTables : public QObject
 {
     Q_OBJECT
+    std::unique_ptr<Shared> m_book;
+
 private slots:
     void searchFilter_data()
     {
@@ -62,6 +67,87 @@ private slots:
         tenants->setFiltered(false);
         QCOMPARE(tenants->rowCount(), 3);
     }
+
+    // The cashbook's search reads the entries its word index names: it finds what CONTAINING
+    // over the whole book finds, after entries were added, changed and removed, and a word
+    // too many entries have is searched without the index.
+    void cashbookSearchThroughItsWords_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("found");
+        QTest::addColumn<bool>("narrowed");
+        QTest::newRow("word, other case") << "INVOICE" << true << true;
+        QTest::newRow("inside a word") << "2998" << true << true;
+        QTest::newRow("across a blank") << "ce 29" << true << true;
+        QTest::newRow("whole description") << "Invoice 29988" << true << true;
+        QTest::newRow("accented, other case") << "CAFÉ" << true << true;
+        QTest::newRow("accented inside") << "üll" << true << true;
+        QTest::newRow("sharp s") << "straße" << true << true;
+        QTest::newRow("two blanks") << "s  c" << true << true;
+        QTest::newRow("trailing blank") << "oil " << true << true;
+        QTest::newRow("changed away") << "March" << false << true;
+        QTest::newRow("changed to") << "April" << true << true;
+        QTest::newRow("removed") << "Removed" << false << true;
+        QTest::newRow("no entry") << "xyz" << false << true;
+        QTest::newRow("blanks only") << "  " << true << false;
+        QTest::newRow("too common") << "Rent" << true << false;
+        QTest::newRow("common and rare") << "Rent 7" << true << true;
+    }
+    void cashbookSearchThroughItsWords()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, found);
+        QFETCH(bool, narrowed);
+        // One book for every row: entries with the trigger, changed and removed.
+        if (!m_book)
+            m_book = std::make_unique<Shared>([](Database& db) {
+                const char* descriptions[] = {"Invoice 29988", "invoice 2998",
+                                              "Rent March",    "Café Müller",
+                                              "CAFÉ MÜLLER",   "Gutters  cleaned",
+                                              "Heating oil ",  "Straße",
+                                              "To be Removed", "oil"};
+                int id = 0;
+                for (const char* d : descriptions)
+                    db.exec(
+                        QStringLiteral("insert into cashbook (accid, tdate, description) values "
+                                       "(%1, '2026-01-01', '%2')")
+                            .arg(++id)
+                            .arg(QString::fromUtf8(d)));
+                db.exec("insert into cashbook (accid, tdate) values (100, '2026-01-02')");
+                db.exec(
+                    QStringLiteral("execute block as declare i integer = 0; begin while (i < %1) "
+                                   "do begin insert into cashbook (accid, tdate, description) "
+                                   "values (1000 + :i, '2026-02-01', 'Rent ' || :i); i = i + 1; "
+                                   "end end")
+                        .arg(WordIndex::Limit + 1));
+                db.exec("update cashbook set description = 'Rent April' where accid = 3");
+                db.exec("delete from cashbook where accid = 9");
+            });
+        Shared& s = *m_book;
+        Database& db = s.state.db;
+        QSqlQuery q =
+            db.prepare(QStringLiteral("select accid from cashbook where description containing ?"));
+        q.addBindValue(text);
+        db.execPrepared(q);
+        QList<int> want;
+        while (nextRow(q))
+            want << q.value(0).toInt();
+        QCOMPARE(!want.isEmpty(), found);
+        QCOMPARE(WordIndex::candidates(db, text).has_value(), narrowed);
+
+        Dataset* book = s.tables().Cashbook;
+        s.state.SearchField = QStringLiteral("DESCRIPTION");
+        s.state.SearchText = text;
+        book->setFiltered(true);
+        QList<int> got;
+        for (int i = 0; i < book->rowCount(); ++i)
+            got << book->valueAt(i, "ACCID").toInt();
+        std::sort(want.begin(), want.end());
+        std::sort(got.begin(), got.end());
+        QCOMPARE(got, want);
+        book->setFiltered(false);
+    }
+    void cleanupTestCase() { m_book.reset(); }
 
     void displayColumns()
     {
