@@ -127,6 +127,35 @@ QList<QStringList> missingStatements(Database& db)
     return batches;
 }
 
+void suspend(Database& db)
+{
+    Transaction t(db);
+    db.exec(QStringLiteral("ALTER TRIGGER CASHBOOK_WORDS INACTIVE"));
+    t.commit();
+}
+
+void rebuild(Database& db)
+{
+    auto batch = [&db](const QStringList& statements) {
+        Transaction t(db);
+        for (const QString& statement : statements)
+            db.exec(statement);
+        t.commit();
+    };
+    QStringList off, fill, on;
+    for (const char* s : Indexes) {
+        const QString name = QString::fromLatin1(s).section(QLatin1Char(' '), 2, 2);
+        off << QStringLiteral("ALTER INDEX %1 INACTIVE").arg(name);
+        on << QStringLiteral("ALTER INDEX %1 ACTIVE").arg(name);
+    }
+    for (const char* s : Fill)
+        fill << QLatin1String(s);
+    on << QStringLiteral("ALTER TRIGGER CASHBOOK_WORDS ACTIVE");
+    batch(off);
+    batch(fill);
+    batch(on);
+}
+
 std::optional<QVector<int>> candidates(Database& db, const QString& text)
 {
     QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
@@ -139,11 +168,42 @@ std::optional<QVector<int>> candidates(Database& db, const QString& text)
     QSqlQuery vocabulary =
         db.prepare(QStringLiteral("select first %1 WORDID from SEARCHWORDS where WORD containing ?")
                        .arg(Limit + 1));
+    QSqlQuery same =
+        db.prepare(QStringLiteral("select first 1 WORDID from SEARCHWORDS where WORD = ?"));
     QSqlQuery entries =
         db.prepare(QStringLiteral("select ACCID from CASHBOOKWORDS where WORDID = ?"));
+    // Adds the entries of a word to FOUND until it holds more than BOUND.
+    auto addEntries = [&](int id, std::set<int>& found, size_t bound) {
+        entries.bindValue(0, id);
+        db.execPrepared(entries);
+        while (found.size() <= bound && nextRow(entries))
+            found.insert(entries.value(0).toInt());
+        entries.finish();
+    };
     std::optional<std::set<int>> best;
     for (const QString& word : words) {
         const size_t bound = best ? best->size() : size_t(Limit);
+        // A word that is itself in the index, as typed or in a usual case, with more entries
+        // than the bound needs no look through the words: those containing it have more.
+        bool common = false;
+        QStringList forms{word, word.toLower(), word.toUpper(),
+                          word.left(1).toUpper() + word.mid(1).toLower()};
+        forms.removeDuplicates();
+        for (const QString& form : forms) {
+            same.bindValue(0, form);
+            db.execPrepared(same);
+            const int id = nextRow(same) ? same.value(0).toInt() : -1;
+            same.finish();
+            std::set<int> found;
+            if (id >= 0)
+                addEntries(id, found, bound);
+            if (found.size() > bound) {
+                common = true;
+                break;
+            }
+        }
+        if (common)
+            continue;
         vocabulary.bindValue(0, word);
         db.execPrepared(vocabulary);
         QVector<int> ids;
@@ -153,11 +213,7 @@ std::optional<QVector<int>> candidates(Database& db, const QString& text)
             continue;
         std::set<int> found;
         for (int id : ids) {
-            entries.bindValue(0, id);
-            db.execPrepared(entries);
-            while (found.size() <= bound && nextRow(entries))
-                found.insert(entries.value(0).toInt());
-            entries.finish();
+            addEntries(id, found, bound);
             if (found.size() > bound)
                 break;
         }

@@ -24,6 +24,12 @@ constexpr int Limit = 1000;
 // that keeps them. Throws DbError.
 QList<QStringList> missingStatements(Database& db);
 
+// For a bulk load of CASHBOOK (keystead-admin generate): the trigger is switched off, and
+// rebuild() then splits every distinct description once, rebuilds the indexes and switches the
+// trigger on again. Each commits on its own. Throw DbError.
+void suspend(Database& db);
+void rebuild(Database& db);
+
 // The keys of the entries whose description may contain TEXT (every one that does, and some
 // that do not), ascending; nothing when the index cannot narrow it down: TEXT has no word, or
 // more than Limit entries have each of its words. Throws DbError.

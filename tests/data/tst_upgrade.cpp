@@ -230,6 +230,25 @@ private slots:
         QCOMPARE(WordIndex::candidates(t.db(), QStringLiteral("ÖL")), (QVector<int>{1, 2}));
     }
 
+    // A bulk load with the trigger off: rebuild() finds the words of what was loaded, and
+    // the trigger keeps them again afterwards.
+    void cashbookWordsRebuiltAfterBulkLoad()
+    {
+        TestDb t;
+        t.db().exec(QStringLiteral("insert into cashbook (accid, description) values (1, 'Rent')"));
+        WordIndex::suspend(t.db());
+        t.db().exec(QStringLiteral("update cashbook set description = 'Gutters' where accid = 1"));
+        t.db().exec(QStringLiteral("insert into cashbook (accid, description) values (2, 'Rent "
+                                   "Gutters')"));
+        WordIndex::rebuild(t.db());
+        t.db().exec(QStringLiteral("insert into cashbook (accid, description) values (3, "
+                                   "'gutter')"));
+        QCOMPARE(WordIndex::candidates(t.db(), QStringLiteral("gutter")), (QVector<int>{1, 2, 3}));
+        QCOMPARE(WordIndex::candidates(t.db(), QStringLiteral("rent")), (QVector<int>{2}));
+        const QStringList faults = missingFromNewSchema(t.db());
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
     // The earlier release wrote Windows-1252 bytes into columns without a character set.
     // They read as their letters afterwards and are written back unchanged; bytes of a binary
     // blob stay bytes, and no column moves.
