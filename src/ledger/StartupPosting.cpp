@@ -15,8 +15,12 @@ namespace StartupPosting {
 
 bool hasLateCharges(Database& db)
 {
-    QSqlQuery q = db.select(QStringLiteral("Select * from charges where Amt>0 and ForDate<'") +
-                            SqlDate(Clock::today()) + QStringLiteral("'"));
+    // Found through the open charges alone, which are few: the due dates' index would add
+    // nearly every charge there is, since nearly all fell due before today.
+    QSqlQuery q = db.prepare(
+        QStringLiteral("select first 1 1 from charges where AMT > 0 and FORDATE + 0 < ?"));
+    q.addBindValue(Clock::today());
+    db.execPrepared(q);
     return nextRow(q);
 }
 
