@@ -395,7 +395,7 @@ void measureStartup(const QString& program, const QString& fixture, const QStrin
     const QString mode =
         userControl ? QStringLiteral("user control on") : QStringLiteral("user control off");
     figures.append({QStringLiteral("start-up to idle window, %1, %2").arg(size, mode),
-                    median(times), QStringLiteral("ms"), 1500});
+                    median(times), QStringLiteral("ms"), 150});
     if (size == QLatin1String("large") && userControl)
         figures.append({QStringLiteral("peak memory after start-up, large"), median(rss),
                         QStringLiteral("MB"), 300});
@@ -483,7 +483,7 @@ void measurePosting(const QString& fixture, int runs, QList<Figure>& figures)
     figures.append({QStringLiteral("raw insert rate, same rows"), median(rawRates),
                     QStringLiteral("rows/s"), 0, false});
     figures.append({QStringLiteral("posting rate / raw insert rate"), median(ratios),
-                    QStringLiteral("ratio"), 0.5, false});
+                    QStringLiteral("ratio"), 0.95, false});
 }
 
 // keystead-admin post-due stopped by SIGTERM in the middle of the twelve months' catch-up:
@@ -648,7 +648,7 @@ void measureScreens(const QString& fixture, int runs, QList<Figure>& figures)
         picker.close();
     }
     figures.append({QStringLiteral("tenant picker, one keystroke to the new list, large"),
-                    median(keystrokes), QStringLiteral("ms"), 50});
+                    median(keystrokes), QStringLiteral("ms"), 8});
 
     // Opening a record window from its command, until it has painted.
     auto openWindow = [&](const QString& key, const std::function<void()>& after) {
@@ -670,7 +670,7 @@ void measureScreens(const QString& fixture, int runs, QList<Figure>& figures)
     };
     if (window.command(QStringLiteral("tenants"))->isEnabled())
         figures.append({QStringLiteral("opening the tenants window, large"),
-                        openWindow(QStringLiteral("tenants"), {}), QStringLiteral("ms"), 300});
+                        openWindow(QStringLiteral("tenants"), {}), QStringLiteral("ms"), 50});
     const int buildingToSelect =
         state.db.scalar(QStringLiteral("select max(buildid) from buildings")).toInt();
     if (window.command(QStringLiteral("apartments"))->isEnabled())
@@ -682,7 +682,7 @@ void measureScreens(const QString& fixture, int runs, QList<Figure>& figures)
                                        if (units)
                                            units->selectBuilding(buildingToSelect);
                                    }),
-                        QStringLiteral("ms"), 300});
+                        QStringLiteral("ms"), 50});
     window.command(QStringLiteral("closeAll"))->trigger();
     Messages::install(nullptr);
 }
@@ -1148,11 +1148,11 @@ void measureSharedTables(const QString& program, const QString& fixture, int run
             return median(times);
         };
         figures.append({QStringLiteral("shared CHARGES, first rows, large"), firstRows(t.Charges),
-                        QStringLiteral("ms"), 300});
+                        QStringLiteral("ms"), 50});
         figures.append({QStringLiteral("shared TRANS with PAYMENTS, first rows, large"),
-                        firstRows(t.Trans) + firstRows(t.Payments), QStringLiteral("ms"), 300});
+                        firstRows(t.Trans) + firstRows(t.Payments), QStringLiteral("ms"), 50});
         figures.append({QStringLiteral("shared CASHBOOK, first rows, large"), firstRows(t.Cashbook),
-                        QStringLiteral("ms"), 300});
+                        QStringLiteral("ms"), 50});
 
         // The units window on its largest building: moving down its units, each move
         // followed by the unit's recurring charges, schedules and work orders.
@@ -1214,7 +1214,7 @@ void measureSharedTables(const QString& program, const QString& fixture, int run
             out << "windows run failed: " << text << '\n';
     }
     figures.append({QStringLiteral("peak memory, every window open and an agreement made, large"),
-                    median(rss), QStringLiteral("MB"), 200});
+                    median(rss), QStringLiteral("MB"), 150});
 }
 
 // Answers the late-fee question No, everything else as QuietMessages does.
@@ -1340,7 +1340,7 @@ void measureMaintenance(const QString& fixture, int runs, QList<Figure>& figures
     Dialogs::setHandler(nullptr);
     out << "  maintenance log of unit " << apId << ": " << orders << " orders\n";
     figures.append({QStringLiteral("opening a unit's maintenance log, large"), median(log),
-                    QStringLiteral("ms"), 100});
+                    QStringLiteral("ms"), 50});
 
     std::vector<double> manager, select;
     const int lastUnit = db.scalar(QStringLiteral("select max(apid) from apartments")).toInt();
@@ -1363,7 +1363,7 @@ void measureMaintenance(const QString& fixture, int runs, QList<Figure>& figures
     }
     window.command(QStringLiteral("closeAll"))->trigger();
     figures.append({QStringLiteral("opening the Equipment Manager, large"), median(manager),
-                    QStringLiteral("ms"), 300});
+                    QStringLiteral("ms"), 50});
     figures.append({QStringLiteral("Equipment Manager, another unit chosen, large"), median(select),
                     QStringLiteral("ms"), 50});
 }
@@ -1399,9 +1399,9 @@ void measurePayment(const QString& program, const QString& fixture, int runs,
         }
     }
     figures.append({QStringLiteral("payment screen, picker OK to shown, large"), median(open),
-                    QStringLiteral("ms"), 300});
+                    QStringLiteral("ms"), 50});
     figures.append({QStringLiteral("payment of two charges, OK to closed, large"), median(confirm),
-                    QStringLiteral("ms"), 100});
+                    QStringLiteral("ms"), 20});
     figures.append({QStringLiteral("peak memory after a payment, large"), median(rss),
                     QStringLiteral("MB"), 300});
 }
@@ -1703,12 +1703,12 @@ void measureCashbook(const QString& program, const QString& fixture, int runs,
         figures.append({QLatin1String(name), median(v.value(QLatin1String(key))),
                         QLatin1String(unit), budget});
     };
-    figure("open-ms", "cashbook window, command to first rows shown, large", "ms", 300);
+    figure("open-ms", "cashbook window, command to first rows shown, large", "ms", 50);
     figure("totals-ms", "cashbook window, command to totals shown, large", "ms", 0);
-    figure("search-common-ms", "cashbook search, most entries match, to rows shown", "ms", 300);
-    figure("search-some-ms", "cashbook search, 3 entries in 100 match, to rows shown", "ms", 300);
-    figure("search-one-ms", "cashbook search, one entry matches, to rows shown", "ms", 300);
-    figure("end-ms", "cashbook, Ctrl+End to the last row shown, large", "ms", 1000);
+    figure("search-common-ms", "cashbook search, most entries match, to rows shown", "ms", 50);
+    figure("search-some-ms", "cashbook search, 3 entries in 100 match, to rows shown", "ms", 150);
+    figure("search-one-ms", "cashbook search, one entry matches, to rows shown", "ms", 150);
+    figure("end-ms", "cashbook, Ctrl+End to the last row shown, large", "ms", 50);
     figure("search-end-ms", "cashbook, Ctrl+End to a search's last row shown", "ms", 1000);
     figure("store-ms", "cashbook, new entry stored, totals and row shown", "ms", 100);
     figure("edit-ms", "cashbook, entry changed, totals and row shown", "ms", 100);
@@ -1720,7 +1720,7 @@ void measureHistory(const QString& program, const QString& fixture, int runs,
 {
     auto v = runChild(program, QStringLiteral("history"), fixture, runs);
     figures.append({QStringLiteral("payment history, ten years of payments, to shown"),
-                    median(v.value(QStringLiteral("shown-ms"))), QStringLiteral("ms"), 200});
+                    median(v.value(QStringLiteral("shown-ms"))), QStringLiteral("ms"), 50});
 }
 
 // The overview on the large portfolio, and the rent roll and the aged receivables to PDF.
