@@ -15,7 +15,7 @@
 int cmdGenerate(const QStringList& args, QTextStream& out, QTextStream& err)
 {
     const QString usage =
-        QStringLiteral("Usage: keystead-admin generate PATH --size small|large [--seed N] "
+        QStringLiteral("Usage: keystead-admin generate PATH --size small|large|huge [--seed N] "
                        "[--today YYYY-MM-DD]\n");
     if (args.isEmpty()) {
         err << usage;
@@ -54,7 +54,7 @@ int cmdGenerate(const QStringList& args, QTextStream& out, QTextStream& err)
     }
     const PortfolioSize size = PortfolioSize::named(sizeName);
     if (!size.isValid()) {
-        err << "keystead-admin: --size must be small, large or tiny\n" << usage;
+        err << "keystead-admin: --size must be small, large, huge or tiny\n" << usage;
         return 2;
     }
     if (today.isValid())
@@ -63,6 +63,14 @@ int cmdGenerate(const QStringList& args, QTextStream& out, QTextStream& err)
     QString error;
     if (!NewDatabase::create(path, &error)) {
         err << "keystead-admin: cannot create " << path << ":\n" << error << '\n';
+        return 1;
+    }
+    // Nothing is lost when the computer stops while the portfolio is written (it is written
+    // again): the pages go out without waiting for the disk, and the file gets forced writes
+    // back at the end like any new database.
+    if (!Database::isRemote(path) && !Database::setForcedWrites(path, false, &error)) {
+        QFile::remove(path);
+        err << "keystead-admin: cannot prepare " << path << ":\n" << error << '\n';
         return 1;
     }
     QElapsedTimer timer;
@@ -96,6 +104,11 @@ int cmdGenerate(const QStringList& args, QTextStream& out, QTextStream& err)
                 << "; the unfinished " << path << " was removed.\n";
             return stoppedStatus();
         }
+    }
+    if (!Database::isRemote(path) && !Database::setForcedWrites(path, true, &error)) {
+        QFile::remove(path);
+        err << "keystead-admin: cannot finish " << path << ":\n" << error << '\n';
+        return 1;
     }
     out << "Generated " << path << " (" << sizeName << ", seed " << seed << ", today "
         << Clock::today().toString(Qt::ISODate) << ") in " << timer.elapsed() / 1000.0

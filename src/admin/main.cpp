@@ -37,7 +37,7 @@ const AdminCommand Commands[] = {
      "mail-settings PATH [--server HOST] [--port N] [--security none|starttls|tls] [--user "
      "NAME] [--password-stdin] [--from ADDRESS] [--from-name NAME]",
      "show or change the sender and the mail server", cmdMailSettings},
-    {"generate", "generate PATH --size small|large [--seed N] [--today YYYY-MM-DD]",
+    {"generate", "generate PATH --size small|large|huge [--seed N] [--today YYYY-MM-DD]",
      "write a new database filled with a portfolio for measuring", cmdGenerate},
     {"report", "report NAME PATH [selections] --out FILE.pdf|FILE.csv",
      "write a report as PDF or CSV (report --help lists them)", cmdReport},

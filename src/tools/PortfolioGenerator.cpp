@@ -13,7 +13,9 @@
 PortfolioSize PortfolioSize::named(const QString& name)
 {
     PortfolioSize s;
-    if (name == QLatin1String("large"))
+    if (name == QLatin1String("huge"))
+        s = {400, 4000, 50000, 60000, 10, 3000, 100000, 100000, 200000};
+    else if (name == QLatin1String("large"))
         s = {40, 400, 5000, 6000, 10, 300, 10000, 10000, 20000};
     else if (name == QLatin1String("small"))
         s = {4, 40, 500, 600, 10, 30, 1000, 1000, 2000};
@@ -42,6 +44,54 @@ const char* const VendorTypes[] = {"Plumbing",   "Electrical",  "Painting", "Roo
                                    "Cleaning",   "Landscaping", "Heating",  "Locksmith",
                                    "Appliances", "Pest Control"};
 
+// Pays a unit's first COUNT rent charges (keys from FIRST_CH on, as its posting drew them) as
+// collecting rent does: one receipt, one cashbook income row and one payment line each, keys
+// counted up from the three given, then brings what they owe to 0. CODES holds two letters a
+// charge: the day paid ('a' three days before the due date, up to 'o') and 'k' for a check, 'c'
+// for cash. Returns the number of charges paid. One statement a unit instead of four a charge.
+const char* const PayRent = R"(execute block (
+    first_ch integer = ?, n integer = ?, apid integer = ?, tid integer = ?,
+    suite varchar(20) = ?, codes varchar(8000) character set ascii = ?,
+    trans0 integer = ?, acc0 integer = ?, pay0 integer = ?, today date = ?, cat integer = ?)
+returns (written integer)
+as
+declare chid integer;
+declare ctype varchar(40);
+declare fordate date;
+declare amt numeric(15, 2);
+declare paydate date;
+declare bycheck smallint;
+begin
+  written = 0;
+  for select chid, type, fordate, amt from charges
+      where chid between :first_ch and :first_ch + :n - 1 and apid = :apid order by chid
+      into :chid, :ctype, :fordate, :amt do
+  begin
+    paydate = fordate + ascii_val(substring(codes from 2 * written + 1 for 1)) - 100;
+    if (paydate > today) then paydate = today;
+    bycheck = iif(substring(codes from 2 * written + 2 for 1) = 'k', 1, 0);
+    insert into trans (transid, tid, apid, tdate, cash, mycheck, checkn, ccard, paytotal,
+                       duetotal, applied)
+      values (:trans0 + :written, :tid, :apid, :paydate, iif(:bycheck = 1, 0, :amt),
+              iif(:bycheck = 1, :amt, 0), iif(:bycheck = 1, 1000 + :written, null), 0, :amt,
+              :amt, :amt);
+    insert into cashbook (accid, tdate, description, catid, income, expense, apid)
+      values (:acc0 + :written, :paydate,
+              :ctype || ' ' || :suite || ' ' ||
+              decode(extract(month from :fordate), 1, 'Jan', 2, 'Feb', 3, 'Mar', 4, 'Apr',
+                     5, 'May', 6, 'Jun', 7, 'Jul', 8, 'Aug', 9, 'Sep', 10, 'Oct', 11, 'Nov',
+                     'Dec') || ' ' || extract(year from :fordate),
+              :cat, :amt, 0, :apid);
+    insert into payments (payid, transid, chid, accid, type, fordate, datepaid, amount)
+      values (:pay0 + :written, :trans0 + :written, :chid, :acc0 + :written, :ctype, :fordate,
+              :paydate, :amt);
+    written = written + 1;
+  end
+  update charges set amt = 0 where chid between :first_ch and :first_ch + :n - 1 and apid = :apid;
+  suspend;
+end)";
+const int PayCodesMax = 8000;
+
 template <size_t N> QString pick(QRandomGenerator& r, const char* const (&list)[N])
 {
     return QString::fromLatin1(list[r.bounded(int(N))]);
@@ -67,6 +117,17 @@ public:
         }
         return m_next++;
     }
+    // The first of N keys in a row, as N calls of take() would give them.
+    int takeRun(int n)
+    {
+        const int firstKey = take();
+        for (int i = 1; i < n; ++i)
+            if (take() != firstKey + i)
+                throw DbError(QStringLiteral("The key generator %1 was moved by another "
+                                             "connection.")
+                                  .arg(m_generator));
+        return firstKey;
+    }
 
 private:
     Database& m_db;
@@ -79,6 +140,42 @@ QVariant dateOrNull(const QDate& d)
 {
     return d.isValid() ? QVariant(d) : QVariant(QMetaType::fromType<QDate>());
 }
+
+// The history tables' secondary indexes are set aside while their rows go in and built once
+// at the end: one sort per index instead of an entry placed at a time, and the statistics
+// measured on the whole table. The primary keys (constraints) stay.
+class HistoryIndexesAside
+{
+public:
+    explicit HistoryIndexesAside(Database& db) : m_db(db)
+    {
+        QSqlQuery q = db.select(QStringLiteral(
+            "select trim(i.rdb$index_name) from rdb$indices i "
+            "where i.rdb$relation_name in ('CHARGES', 'PAYMENTS', 'TRANS', 'CASHBOOK') "
+            "and coalesce(i.rdb$index_inactive, 0) = 0 and coalesce(i.rdb$system_flag, 0) = 0 "
+            "and not exists (select 1 from rdb$relation_constraints c "
+            "where c.rdb$index_name = i.rdb$index_name) order by 1"));
+        while (nextRow(q))
+            m_names << q.value(0).toString();
+        q.finish();
+        for (const QString& name : std::as_const(m_names))
+            db.exec(QStringLiteral("alter index %1 inactive").arg(name));
+    }
+    // A generation stopped or failed leaves them inactive: its file is discarded anyway.
+    void restore(const std::function<void(const QString&)>& say = {})
+    {
+        while (!m_names.isEmpty()) {
+            const QString name = m_names.takeFirst();
+            if (say)
+                say(QStringLiteral("index %1").arg(name));
+            m_db.exec(QStringLiteral("alter index %1 active").arg(name));
+        }
+    }
+
+private:
+    Database& m_db;
+    QStringList m_names;
+};
 
 } // namespace
 
@@ -254,32 +351,24 @@ PortfolioCounts generatePortfolio(Database& db, const PortfolioSize& size, quint
         t.commit();
     }
 
+    HistoryIndexesAside indexesAside(db);
+
     // Every unit gets a tenant and an agreement whose rent started `years` ago; its posting
     // writes the rent history. All but the last months are paid.
     const QDate historyStart = today.addYears(-size.years);
-    const int batch = 25;
+    const int batch = 250;
     for (int first = 0; first < unitIds.size(); first += batch) {
         if (stopping())
             return counts;
-        if (first % 500 == 0)
+        if (first % 2500 == 0)
             say(QStringLiteral("agreements and payments: unit %1 of %2")
                     .arg(first)
                     .arg(unitIds.size()));
         Transaction t(db);
         QSqlQuery place = db.prepare(QStringLiteral("update apartments set tid=? where apid=?"));
-        QSqlQuery charges =
-            db.prepare(QStringLiteral("select chid, type, fordate, amt from charges where tid=? "
-                                      "and apid=? order by fordate"));
-        QSqlQuery trans = db.prepare(QStringLiteral(
-            "insert into trans (transid, tid, apid, tdate, cash, mycheck, checkn, ccard, paytotal, "
-            "duetotal, applied) values (?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?)"));
-        QSqlQuery cash = db.prepare(QStringLiteral(
-            "insert into cashbook (accid, tdate, description, catid, income, expense, apid) "
-            "values (?, ?, ?, ?, ?, 0, ?)"));
-        QSqlQuery payment = db.prepare(QStringLiteral(
-            "insert into payments (payid, transid, chid, accid, type, fordate, datepaid, amount) "
-            "values (?, ?, ?, ?, ?, ?, ?, ?)"));
-        QSqlQuery paid = db.prepare(QStringLiteral("update charges set amt=0 where chid=?"));
+        QSqlQuery lastCharge =
+            db.prepare(QStringLiteral("select gen_id(gen_charges_id, 0) from rdb$database"));
+        QSqlQuery payRent = db.prepare(QLatin1String(PayRent));
         for (int i = first; i < std::min<int>(first + batch, unitIds.size()); ++i) {
             const int apid = unitIds.at(i);
             const int tid = tenantIds.at(i);
@@ -303,68 +392,51 @@ PortfolioCounts generatePortfolio(Database& db, const PortfolioSize& size, quint
             a.leaseEnd = rnd.bounded(50) == 0 ? today.addDays(-rnd.bounded(1, 60))
                                               : today.addDays(rnd.bounded(400, 1100));
             a.leaseTerm = QStringLiteral("1 Year");
+            db.execPrepared(lastCharge);
+            const int chargesBefore = nextRow(lastCharge) ? lastCharge.value(0).toInt() : 0;
+            lastCharge.finish();
             const CreatedAgreement made = RentalAgreements::create(db, a);
             ++counts.agreements;
             counts.charges += made.chargesPosted;
 
             // One in ten tenants owes the last one or two months.
             const int owing = rnd.bounded(10) == 0 ? 1 + rnd.bounded(2) : 0;
-            struct Charge
-            {
-                int chid;
-                QString type;
-                QDate forDate;
-                QString amount;
-            };
-            QList<Charge> posted;
-            charges.addBindValue(tid);
-            charges.addBindValue(apid);
-            db.execPrepared(charges);
-            while (nextRow(charges))
-                posted.append({charges.value(0).toInt(), charges.value(1).toString(),
-                               charges.value(2).toDate(),
-                               Money::fromVariant(charges.value(3)).toSql()});
-            charges.finish();
-            for (int c = 0; c < posted.size() - owing; ++c) {
-                const Charge& ch = posted.at(c);
-                const QDate payDate = std::min(ch.forDate.addDays(rnd.bounded(-3, 12)), today);
+            const int paidCount = std::max(0, made.chargesPosted - owing);
+            QByteArray codes;
+            codes.reserve(2 * paidCount);
+            for (int c = 0; c < paidCount; ++c) {
+                const int offset = rnd.bounded(-3, 12);
                 const bool byCheck = rnd.bounded(3) != 0;
-                const int transId = transKeys.take();
-                trans.addBindValue(transId);
-                trans.addBindValue(tid);
-                trans.addBindValue(apid);
-                trans.addBindValue(payDate);
-                trans.addBindValue(byCheck ? QStringLiteral("0") : ch.amount);
-                trans.addBindValue(byCheck ? ch.amount : QStringLiteral("0"));
-                trans.addBindValue(byCheck ? QString::number(1000 + c) : QString());
-                trans.addBindValue(ch.amount);
-                trans.addBindValue(ch.amount);
-                trans.addBindValue(ch.amount);
-                db.execPrepared(trans);
-                const int accId = cashKeys.take();
-                cash.addBindValue(accId);
-                cash.addBindValue(payDate);
-                cash.addBindValue(QStringLiteral("%1 %2 %3")
-                                      .arg(ch.type, unitNames.at(i),
-                                           ch.forDate.toString(QStringLiteral("MMM yyyy"))));
-                cash.addBindValue(rentCategory);
-                cash.addBindValue(ch.amount);
-                cash.addBindValue(apid);
-                db.execPrepared(cash);
-                payment.addBindValue(paymentKeys.take());
-                payment.addBindValue(transId);
-                payment.addBindValue(ch.chid);
-                payment.addBindValue(accId);
-                payment.addBindValue(ch.type);
-                payment.addBindValue(ch.forDate);
-                payment.addBindValue(payDate);
-                payment.addBindValue(ch.amount);
-                db.execPrepared(payment);
-                paid.addBindValue(ch.chid);
-                db.execPrepared(paid);
-                ++counts.payments;
+                codes.append(char('a' + offset + 3));
+                codes.append(byCheck ? 'k' : 'c');
             }
-            counts.openCharges += std::min<int>(owing, posted.size());
+            if (codes.size() > PayCodesMax)
+                throw DbError(QStringLiteral("%1 rent payments for one unit are more than the "
+                                             "generator writes at once.")
+                                  .arg(paidCount));
+            if (paidCount > 0) {
+                payRent.bindValue(0, chargesBefore + 1);
+                payRent.bindValue(1, paidCount);
+                payRent.bindValue(2, apid);
+                payRent.bindValue(3, tid);
+                payRent.bindValue(4, unitNames.at(i));
+                payRent.bindValue(5, QString::fromLatin1(codes));
+                payRent.bindValue(6, transKeys.takeRun(paidCount));
+                payRent.bindValue(7, cashKeys.takeRun(paidCount));
+                payRent.bindValue(8, paymentKeys.takeRun(paidCount));
+                payRent.bindValue(9, today);
+                payRent.bindValue(10, rentCategory);
+                db.execPrepared(payRent);
+                const int written = nextRow(payRent) ? payRent.value(0).toInt() : -1;
+                payRent.finish();
+                if (written != paidCount)
+                    throw DbError(QStringLiteral("Unit %1 got %2 rent payments instead of %3.")
+                                      .arg(apid)
+                                      .arg(written)
+                                      .arg(paidCount));
+            }
+            counts.payments += paidCount;
+            counts.openCharges += std::min(owing, made.chargesPosted);
         }
         t.commit();
     }
@@ -432,5 +504,7 @@ PortfolioCounts generatePortfolio(Database& db, const PortfolioSize& size, quint
         }
         t.commit();
     }
+    say(QStringLiteral("building the history indexes"));
+    indexesAside.restore(say);
     return counts;
 }

@@ -23,7 +23,8 @@ struct PortfolioSize
     int maintenance = 0;
     int expenses = 0; // cashbook expense rows
 
-    // "large", "small" (a tenth of large) or "tiny" (for tests); invalid (owners 0) otherwise.
+    // "huge" (ten times large), "large", "small" (a tenth of large) or "tiny" (for tests);
+    // invalid (owners 0) otherwise.
     static PortfolioSize named(const QString& name);
     bool isValid() const { return owners > 0 && buildings > 0 && units > 0; }
 };

@@ -65,6 +65,26 @@ private slots:
                 count(db, "select max(chid) from charges"));
         QVERIFY(count(db, "select gen_id(gen_payments_id, 0) from rdb$database") >=
                 count(db, "select max(payid) from payments"));
+        // Each receipt is the sum of its lines, and the cashbook holds that sum as income.
+        QCOMPARE(count(db,
+                       "select count(*) from trans t where t.paytotal <> (select "
+                       "coalesce(sum(p.amount), 0) from payments p where p.transid = t.transid)"),
+                 0);
+        QCOMPARE(count(db, "select count(*) from trans t where t.paytotal <> (select "
+                           "coalesce(sum(b.income), 0) from cashbook b where b.accid in (select "
+                           "p.accid from payments p where p.transid = t.transid))"),
+                 0);
+        QCOMPARE(count(db, "select count(*) from trans where cash + mycheck <> paytotal"), 0);
+        // The indexes set aside while the history was written are all back, as a new
+        // database has them.
+        const QString indexes = QStringLiteral(
+            "select list(trim(rdb$index_name) || ':' || coalesce(rdb$index_inactive, 0), ',') "
+            "from (select rdb$index_name, rdb$index_inactive from rdb$indices "
+            "order by rdb$index_name)");
+        TestDb fresh;
+        QCOMPARE(db.scalar(indexes).toString(), fresh.db().scalar(indexes).toString());
+        QVERIFY(!db.scalar(indexes).toString().contains(QLatin1String(":1")));
+
         QCOMPARE(count(db, "select count(*) from vendors"), size.vendors);
         QCOMPARE(count(db, "select count(*) from maintenance"), size.maintenance);
         QCOMPARE(count(db, "select count(*) from equipments"), size.equipment);
