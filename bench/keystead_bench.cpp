@@ -1,8 +1,9 @@
-// keystead-bench FIXTURES_DIR [--runs N] [--only
+// keystead-bench FIXTURES_DIR [--runs N] [--size large|huge] [--only
 // startup|charges|screens|shared|posting|report|reports|payment|maintenance|cashbook|history|
 // overview|backup|statements|desks]
 //   Measures every figure on the generated portfolios in FIXTURES_DIR (small.fdb, large.fdb),
-//   prints one line per figure and the same as JSON.
+//   prints one line per figure and the same as JSON. With --size huge every part is measured
+//   on huge.fdb too, and each figure there is set beside the large one with their ratio.
 // keystead-bench windows DATA.FDB
 //   Opens every window and replaces an agreement; prints the peak memory (child process).
 // keystead-bench payment DATA.FDB
@@ -73,6 +74,7 @@
 #include "shell/ui/ListWindow.h"
 #include "shell/ui/SearchGroup.h"
 #include "shell/ui/TMain.h"
+#include "tools/PortfolioGenerator.h"
 
 #include <QAbstractItemModel>
 #include <QAction>
@@ -95,6 +97,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QSqlQuery>
 #include <QTableView>
@@ -122,6 +125,21 @@ struct Figure
     double budget = 0;
     bool lowerIsBetter = true;
     bool pass() const { return lowerIsBetter ? value <= budget : value >= budget; }
+
+    // A figure measured on the huge portfolio: the same figure on large, and the ratio of the
+    // two, divided by the portfolios' size ratio for a figure whose output grows with the
+    // portfolio (perSize above 1).
+    bool paired = false;
+    double onLarge = 0;
+    double perSize = 1;
+    bool hasRatio() const { return paired && onLarge > 0; }
+    double ratio() const { return hasRatio() ? value / onLarge / perSize : 0; }
+    // Cost growing with history: more than twice the time or memory, or, for a rate, less
+    // than half.
+    bool ratioPass() const
+    {
+        return !hasRatio() || (lowerIsBetter ? ratio() <= 2 : ratio() >= 0.5);
+    }
 };
 
 double median(std::vector<double> v)
@@ -354,11 +372,41 @@ int runStartup(const QString& file, bool userControl)
     return 0;
 }
 
+// Writes FIXTURE's bytes over COPY where they differ, and cuts or extends COPY to its length:
+// a measurement changes a few megabytes of a file of gigabytes (the huge portfolio's is 3 GB),
+// so bringing a used copy back costs two reads and those writes instead of a whole copy.
+bool restoreCopy(const QString& fixture, const QString& copy)
+{
+    QFile from(fixture), to(copy);
+    if (!from.open(QIODevice::ReadOnly) || !to.open(QIODevice::ReadWrite))
+        return false;
+    const qint64 block = 1 << 20;
+    for (qint64 at = 0; at < from.size(); at += block) {
+        const QByteArray want = from.read(block);
+        if (want.isEmpty())
+            return false;
+        if (!to.seek(at))
+            return false;
+        if (to.read(want.size()) == want)
+            continue;
+        if (!to.seek(at) || to.write(want) != want.size())
+            return false;
+    }
+    return to.resize(from.size());
+}
+
+// A copy of FIXTURE as DATA.FDB in DIR. When DIR already holds one made from the same fixture
+// (a measurement run again), that one is brought back to the fixture's bytes.
 QString copyFixture(const QString& fixture, QTemporaryDir& dir)
 {
+    static QHash<QString, QString> madeFrom;
     const QString copy = dir.filePath(QStringLiteral("DATA.FDB"));
-    QFile::remove(copy);
-    QFile::copy(fixture, copy);
+    QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
+    if (madeFrom.value(copy) != fixture || !QFile::exists(copy) || !restoreCopy(fixture, copy)) {
+        QFile::remove(copy);
+        QFile::copy(fixture, copy);
+    }
+    madeFrom.insert(copy, fixture);
     QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
     return copy;
 }
@@ -1909,7 +1957,59 @@ void measureStatements(const QString& fixture, int runs, QList<Figure>& figures)
                     QStringLiteral("ms"), 0});
 }
 
-int runAll(const QString& program, const QString& fixtures, int runs, const QString& only)
+// The name of a figure measured on huge: its size word replaced, or added.
+QString hugeName(const QString& name)
+{
+    static const QRegularExpression large(QStringLiteral("\\blarge\\b"));
+    if (name.contains(large))
+        return QString(name).replace(large, QStringLiteral("huge"));
+    return name + QStringLiteral(", huge");
+}
+
+// Figures whose output or work grows with the portfolio itself (a report of every line of a
+// year, of every unit or tenant; a copy or check of the whole file; posting every unit's
+// month): on huge their ratio is taken per line, that is divided by the portfolios' size ratio.
+bool growsWithPortfolio(const QString& name)
+{
+    static const char* const prefixes[] = {"posting catch-up, twelve months",
+                                           "schema upgrade of an older fixture",
+                                           "cashbook report, one year",
+                                           "income by building, ten years",
+                                           "tenants list to its preview",
+                                           "aged-receivables to PDF",
+                                           "rent-roll to PDF",
+                                           "backup of the",
+                                           "backup file of the",
+                                           "restore of the",
+                                           "restore's check",
+                                           "full validation of the"};
+    for (const char* prefix : prefixes)
+        if (name.startsWith(QLatin1String(prefix)))
+            return true;
+    return false;
+}
+
+// Pairs the figures one part measured on huge with the same part's on large, in the order the
+// part appends them.
+void pairWithLarge(const QList<Figure>& onLarge, QList<Figure>& onHuge, double sizeRatio)
+{
+    QList<bool> used(onLarge.size(), false);
+    for (Figure& f : onHuge) {
+        for (qsizetype i = 0; i < onLarge.size(); ++i) {
+            if (used.at(i) || onLarge.at(i).name != f.name || onLarge.at(i).unit != f.unit)
+                continue;
+            used[i] = true;
+            f.paired = true;
+            f.onLarge = onLarge.at(i).value;
+            f.perSize = growsWithPortfolio(f.name) ? sizeRatio : 1;
+            break;
+        }
+        f.name = hugeName(f.name);
+    }
+}
+
+int runAll(const QString& program, const QString& fixtures, int runs, const QString& only,
+           bool huge)
 {
     auto wanted = [&only](const char* part) {
         return only.isEmpty() || only == QLatin1String(part);
@@ -1917,59 +2017,87 @@ int runAll(const QString& program, const QString& fixtures, int runs, const QStr
     QList<Figure> figures;
     const QString small = fixtures + QStringLiteral("/small.fdb");
     const QString large = fixtures + QStringLiteral("/large.fdb");
-    for (const auto& [name, file] :
-         {std::pair{QStringLiteral("small"), small}, std::pair{QStringLiteral("large"), large}}) {
+    const QString hugeFile = fixtures + QStringLiteral("/huge.fdb");
+    for (const QString& file :
+         huge ? QStringList{small, large, hugeFile} : QStringList{small, large})
         if (!QFile::exists(file)) {
             out << "missing fixture " << file << '\n';
             return 1;
         }
-        for (bool on : {false, true})
-            if (wanted("startup"))
-                measureStartup(program, file, name, on, runs, figures);
-    }
+    const double sizeRatio = double(PortfolioSize::named(QStringLiteral("huge")).units) /
+                             PortfolioSize::named(QStringLiteral("large")).units;
+
+    // Each part measured on one fixture; SIZE is the fixture's size word.
+    using Part = std::function<void(const QString& fixture, const QString& size, QList<Figure>&)>;
+    const std::vector<std::pair<const char*, Part>> parts = {
+        {"startup",
+         [&](const QString& f, const QString& size, QList<Figure>& into) {
+             for (bool on : {false, true})
+                 measureStartup(program, f, size, on, runs, into);
+         }},
+        {"charges", [&](const QString& f, const QString&,
+                        QList<Figure>& into) { measureOpenCharges(f, into); }},
+        {"screens", [&](const QString& f, const QString&,
+                        QList<Figure>& into) { measureScreens(f, runs, into); }},
+        {"shared", [&](const QString& f, const QString&,
+                       QList<Figure>& into) { measureSharedTables(program, f, runs, into); }},
+        {"posting",
+         [&](const QString& f, const QString&, QList<Figure>& into) {
+             measurePosting(f, runs, into);
+             measurePostingStop(f, runs, into);
+         }},
+        {"report", [&](const QString& f, const QString&,
+                       QList<Figure>& into) { measureReport(program, f, runs, into); }},
+        {"reports", [&](const QString& f, const QString&,
+                        QList<Figure>& into) { measureCatalogue(program, f, runs, into); }},
+        {"payment", [&](const QString& f, const QString&,
+                        QList<Figure>& into) { measurePayment(program, f, runs, into); }},
+        {"maintenance", [&](const QString& f, const QString&,
+                            QList<Figure>& into) { measureMaintenance(f, runs, into); }},
+        {"cashbook", [&](const QString& f, const QString&,
+                         QList<Figure>& into) { measureCashbook(program, f, runs, into); }},
+        {"history", [&](const QString& f, const QString&,
+                        QList<Figure>& into) { measureHistory(program, f, runs, into); }},
+        {"overview", [&](const QString& f, const QString&,
+                         QList<Figure>& into) { measureOverview(program, f, runs, into); }},
+        {"backup", [&](const QString& f, const QString&,
+                       QList<Figure>& into) { measureBackup(f, runs, into); }},
+        {"statements", [&](const QString& f, const QString&,
+                           QList<Figure>& into) { measureStatements(f, runs, into); }},
+        {"desks",
+         [&](const QString& f, const QString& size, QList<Figure>& into) {
+             const ServerLoadResult load = measureServerLoad(f, 8, 500);
+             out << "desks (" << size << "): " << load.payments << " payments by 8 clients in "
+                 << QString::number(load.seconds, 'f', 1) << " s, " << load.conflicts
+                 << " refused as changed at another desk and taken again\n";
+             if (!load.ok)
+                 out << "desks: FAULT " << load.error << '\n';
+             into.append({QStringLiteral("8 desks on a server, payments per second"),
+                          load.ok ? load.throughput() : 0, QStringLiteral("/s"), 50, false});
+             into.append({QStringLiteral("8 desks on a server, one payment, p99"), load.p99Ms,
+                          QStringLiteral("ms"), 1000});
+             into.append({QStringLiteral("8 desks on a server, one payment, median"), load.p50Ms,
+                          QStringLiteral("ms"), 0});
+         }},
+    };
+
     if (wanted("startup"))
-        measureNewDatabase(runs, figures);
-    if (wanted("charges"))
-        measureOpenCharges(large, figures);
-    if (wanted("screens"))
-        measureScreens(large, runs, figures);
-    if (wanted("shared"))
-        measureSharedTables(program, large, runs, figures);
-    if (wanted("posting")) {
-        measurePosting(large, runs, figures);
-        measurePostingStop(large, runs, figures);
-    }
-    if (wanted("report"))
-        measureReport(program, large, runs, figures);
-    if (wanted("reports"))
-        measureCatalogue(program, large, runs, figures);
-    if (wanted("payment"))
-        measurePayment(program, large, runs, figures);
-    if (wanted("maintenance"))
-        measureMaintenance(large, runs, figures);
-    if (wanted("cashbook"))
-        measureCashbook(program, large, runs, figures);
-    if (wanted("history"))
-        measureHistory(program, large, runs, figures);
-    if (wanted("overview"))
-        measureOverview(program, large, runs, figures);
-    if (wanted("backup"))
-        measureBackup(large, runs, figures);
-    if (wanted("statements"))
-        measureStatements(large, runs, figures);
-    if (wanted("desks")) {
-        const ServerLoadResult load = measureServerLoad(large, 8, 500);
-        out << "desks: " << load.payments << " payments by 8 clients in "
-            << QString::number(load.seconds, 'f', 1) << " s, " << load.conflicts
-            << " refused as changed at another desk and taken again\n";
-        if (!load.ok)
-            out << "desks: FAULT " << load.error << '\n';
-        figures.append({QStringLiteral("8 desks on a server, payments per second"),
-                        load.ok ? load.throughput() : 0, QStringLiteral("/s"), 50, false});
-        figures.append({QStringLiteral("8 desks on a server, one payment, p99"), load.p99Ms,
-                        QStringLiteral("ms"), 1000});
-        figures.append({QStringLiteral("8 desks on a server, one payment, median"), load.p50Ms,
-                        QStringLiteral("ms"), 0});
+        for (bool on : {false, true})
+            measureStartup(program, small, QStringLiteral("small"), on, runs, figures);
+    for (const auto& [part, run] : parts) {
+        if (!wanted(part))
+            continue;
+        QList<Figure> onLarge;
+        run(large, QStringLiteral("large"), onLarge);
+        figures += onLarge;
+        if (huge) {
+            QList<Figure> onHuge;
+            run(hugeFile, QStringLiteral("huge"), onHuge);
+            pairWithLarge(onLarge, onHuge, sizeRatio);
+            figures += onHuge;
+        }
+        if (qstrcmp(part, "startup") == 0)
+            measureNewDatabase(runs, figures);
     }
 
     QJsonArray json;
@@ -1992,7 +2120,43 @@ int runAll(const QString& program, const QString& fixtures, int runs, const QStr
         o[QStringLiteral("result")] = f.budget == 0 ? QStringLiteral("info")
                                       : f.pass()    ? QStringLiteral("pass")
                                                     : QStringLiteral("fail");
+        if (f.paired) {
+            o[QStringLiteral("large")] = f.onLarge;
+            if (f.hasRatio()) {
+                o[QStringLiteral("ratio")] = f.ratio();
+                if (f.perSize != 1)
+                    o[QStringLiteral("ratio_per")] = QStringLiteral("line");
+                o[QStringLiteral("ratio_result")] =
+                    f.ratioPass() ? QStringLiteral("pass") : QStringLiteral("fail");
+            }
+        }
         json.append(o);
+    }
+    if (huge) {
+        // Side by side: huge against large, the ratio judged as the cost growing with history.
+        out << "\nhuge against large (ratio huge/large; \"per line\": divided by " << sizeRatio
+            << ", the portfolios' size ratio):\n";
+        int failed = 0;
+        for (const Figure& f : std::as_const(figures)) {
+            if (!f.paired)
+                continue;
+            const int decimals = f.unit == QLatin1String("ratio") ? 2 : 0;
+            out << QStringLiteral("%1  large %2 %3  huge %4 %3  %5  %6\n")
+                       .arg(f.name.leftJustified(52))
+                       .arg(f.onLarge, 0, 'f', decimals)
+                       .arg(f.unit)
+                       .arg(f.value, 0, 'f', decimals)
+                       .arg(f.hasRatio()
+                                ? QStringLiteral("ratio %1%2")
+                                      .arg(f.ratio(), 0, 'f', 2)
+                                      .arg(f.perSize != 1 ? QStringLiteral(" per line") : QString())
+                                : QStringLiteral("ratio -"))
+                       .arg(!f.hasRatio()   ? QStringLiteral("info")
+                            : f.ratioPass() ? QStringLiteral("pass")
+                                            : QStringLiteral("FAIL"));
+            failed += f.ratioPass() ? 0 : 1;
+        }
+        out << failed << " ratio" << (failed == 1 ? "" : "s") << " failed\n";
     }
     out << '\n' << QJsonDocument(json).toJson(QJsonDocument::Indented);
     return 0;
@@ -2026,7 +2190,7 @@ int main(int argc, char** argv)
     if (args.size() >= 3 && args.at(1) == QLatin1String("overview"))
         return runOverview(args.at(2));
     if (args.size() < 2) {
-        out << "Usage: keystead-bench FIXTURES_DIR [--runs N] [--only "
+        out << "Usage: keystead-bench FIXTURES_DIR [--runs N] [--size large|huge] [--only "
                "startup|charges|screens|shared|posting|report|reports|payment|maintenance|cashbook|"
                "history|overview|backup|statements|desks]"
                "\n";
@@ -2038,5 +2202,11 @@ int main(int argc, char** argv)
         runs = std::max(1, args.at(r + 1).toInt());
     const int o = args.indexOf(QStringLiteral("--only"));
     const QString only = (o > 0 && o + 1 < args.size()) ? args.at(o + 1) : QString();
-    return runAll(app.applicationFilePath(), args.at(1), runs, only);
+    const int z = args.indexOf(QStringLiteral("--size"));
+    const QString size = (z > 0 && z + 1 < args.size()) ? args.at(z + 1) : QString();
+    if (!size.isEmpty() && size != QLatin1String("large") && size != QLatin1String("huge")) {
+        out << "--size must be large or huge\n";
+        return 2;
+    }
+    return runAll(app.applicationFilePath(), args.at(1), runs, only, size == QLatin1String("huge"));
 }

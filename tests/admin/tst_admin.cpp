@@ -117,6 +117,25 @@ private slots:
         QVERIFY2(err.contains(Database::InUse), qPrintable(err));
     }
 
+    // The portfolio is written without forced writes; the finished file has them again, like
+    // every new database.
+    void generatedFileHasForcedWrites()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("portfolio.fdb"));
+        QString out, err;
+        QCOMPARE(runAdmin({QStringLiteral("generate"), path, QStringLiteral("--size"),
+                           QStringLiteral("tiny"), QStringLiteral("--today"),
+                           QStringLiteral("2026-12-01")},
+                          &out, &err),
+                 0);
+        QVERIFY2(out.contains(QLatin1String("8 agreements")), qPrintable(out + err));
+        Database db(QStringLiteral("generated"));
+        QVERIFY(db.Connect(path));
+        QCOMPARE(db.scalar(QStringLiteral("select mon$forced_writes from mon$database")).toInt(),
+                 1);
+    }
+
     void unknownCommandFails() { QVERIFY(runAdmin({QStringLiteral("frobnicate")}) != 0); }
 };
 
