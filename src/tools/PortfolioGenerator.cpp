@@ -2,6 +2,7 @@
 
 #include "data/Clock.h"
 #include "data/Database.h"
+#include "data/IndexStatistics.h"
 #include "data/Money.h"
 #include "ledger/RentalAgreements.h"
 #include "records/Agreements.h"
@@ -506,5 +507,8 @@ PortfolioCounts generatePortfolio(Database& db, const PortfolioSize& size, quint
     }
     say(QStringLiteral("building the history indexes"));
     indexesAside.restore(say);
+    // Every other index was built on an empty table: measured now, on the tables' real sizes.
+    say(QStringLiteral("index statistics"));
+    IndexStatistics::measureGrown(db);
     return counts;
 }

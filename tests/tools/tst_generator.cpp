@@ -84,6 +84,12 @@ private slots:
         TestDb fresh;
         QCOMPARE(db.scalar(indexes).toString(), fresh.db().scalar(indexes).toString());
         QVERIFY(!db.scalar(indexes).toString().contains(QLatin1String(":1")));
+        // Built on the full tables, they carry measured statistics.
+        QCOMPARE(count(db, "select count(*) from rdb$indices i where i.rdb$relation_name in "
+                           "('CHARGES', 'PAYMENTS', 'TRANS', 'CASHBOOK') and not exists (select 1 "
+                           "from rdb$relation_constraints c where c.rdb$index_name = "
+                           "i.rdb$index_name) and coalesce(i.rdb$statistics, 0) = 0"),
+                 0);
 
         QCOMPARE(count(db, "select count(*) from vendors"), size.vendors);
         QCOMPARE(count(db, "select count(*) from maintenance"), size.maintenance);
