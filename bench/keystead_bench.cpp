@@ -444,8 +444,8 @@ void measureStartup(const QString& program, const QString& fixture, const QStrin
         userControl ? QStringLiteral("user control on") : QStringLiteral("user control off");
     figures.append({QStringLiteral("start-up to idle window, %1, %2").arg(size, mode),
                     median(times), QStringLiteral("ms"), 150});
-    if (size == QLatin1String("large") && userControl)
-        figures.append({QStringLiteral("peak memory after start-up, large"), median(rss),
+    if (size != QLatin1String("small") && userControl)
+        figures.append({QStringLiteral("peak memory after start-up, %1").arg(size), median(rss),
                         QStringLiteral("MB"), 300});
 }
 
@@ -1957,10 +1957,14 @@ void measureStatements(const QString& fixture, int runs, QList<Figure>& figures)
                     QStringLiteral("ms"), 0});
 }
 
-// The name of a figure measured on huge: its size word replaced, or added.
+// The name of a figure measured on huge: its size word replaced, or added when the part
+// names no size (or named it "large" whatever the fixture).
 QString hugeName(const QString& name)
 {
     static const QRegularExpression large(QStringLiteral("\\blarge\\b"));
+    static const QRegularExpression huge(QStringLiteral("\\bhuge\\b"));
+    if (name.contains(huge))
+        return name;
     if (name.contains(large))
         return QString(name).replace(large, QStringLiteral("huge"));
     return name + QStringLiteral(", huge");
@@ -1996,7 +2000,8 @@ void pairWithLarge(const QList<Figure>& onLarge, QList<Figure>& onHuge, double s
     QList<bool> used(onLarge.size(), false);
     for (Figure& f : onHuge) {
         for (qsizetype i = 0; i < onLarge.size(); ++i) {
-            if (used.at(i) || onLarge.at(i).name != f.name || onLarge.at(i).unit != f.unit)
+            const Figure& l = onLarge.at(i);
+            if (used.at(i) || l.unit != f.unit || (l.name != f.name && hugeName(l.name) != f.name))
                 continue;
             used[i] = true;
             f.paired = true;
