@@ -1,9 +1,11 @@
 #include "tools/PortfolioGenerator.h"
 
 #include "data/Clock.h"
+#include "data/DailySums.h"
 #include "data/Database.h"
 #include "data/IndexStatistics.h"
 #include "data/Money.h"
+#include "data/WordIndex.h"
 #include "ledger/RentalAgreements.h"
 #include "records/Agreements.h"
 
@@ -353,6 +355,10 @@ PortfolioCounts generatePortfolio(Database& db, const PortfolioSize& size, quint
     }
 
     HistoryIndexesAside indexesAside(db);
+    // The overview's day sums and the cashbook's word index are made once from the loaded
+    // rows rather than kept row by row.
+    DailySums::pause(db);
+    WordIndex::suspend(db);
 
     // Every unit gets a tenant and an agreement whose rent started `years` ago; its posting
     // writes the rent history. All but the last months are paid.
@@ -507,6 +513,9 @@ PortfolioCounts generatePortfolio(Database& db, const PortfolioSize& size, quint
     }
     say(QStringLiteral("building the history indexes"));
     indexesAside.restore(say);
+    say(QStringLiteral("day sums and the cashbook's words"));
+    DailySums::refill(db);
+    WordIndex::rebuild(db);
     // Every other index was built on an empty table: measured now, on the tables' real sizes.
     say(QStringLiteral("index statistics"));
     IndexStatistics::measureGrown(db);

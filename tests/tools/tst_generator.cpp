@@ -91,6 +91,17 @@ private slots:
                            "i.rdb$index_name) and coalesce(i.rdb$statistics, 0) = 0"),
                  0);
 
+        // The day sums and the cashbook's words, made once after the load, agree with the rows
+        // and are kept again from here on (their triggers are back on).
+        QCOMPARE(db.scalar(QStringLiteral("select sum(income) from dailysums")).toString(),
+                 db.scalar(QStringLiteral("select sum(income) from cashbook")).toString());
+        QCOMPARE(db.scalar(QStringLiteral("select sum(due) from dailysums")).toString(),
+                 db.scalar(QStringLiteral("select sum(origamount) from charges")).toString());
+        QVERIFY(count(db, "select count(*) from cashbookwords") > 0);
+        QCOMPARE(count(db, "select count(*) from rdb$triggers where coalesce(rdb$system_flag, 0) "
+                           "= 0 and rdb$trigger_inactive = 1"),
+                 0);
+
         QCOMPARE(count(db, "select count(*) from vendors"), size.vendors);
         QCOMPARE(count(db, "select count(*) from maintenance"), size.maintenance);
         QCOMPARE(count(db, "select count(*) from equipments"), size.equipment);
