@@ -277,13 +277,17 @@ private slots:
         const QString archive = out.filePath(QStringLiteral("monday.bck"));
         QVERIFY(Backup(f.state.db).run(archive).ok());
         {
+            // A run of bytes, not one: the compressed stream has bytes whose change leaves
+            // the unpacked files the same (their checksums then agree, and such a backup
+            // restores whole), and where the middle falls differs from run to run.
             QFile file(archive);
             QVERIFY(file.open(QIODevice::ReadWrite));
             file.seek(file.size() / 2);
-            char byte = 0;
-            file.getChar(&byte);
+            QByteArray bytes = file.read(256);
+            for (char& byte : bytes)
+                byte = char(byte ^ 0x5a);
             file.seek(file.size() / 2);
-            file.putChar(char(byte ^ 0x5a));
+            file.write(bytes);
         }
         addOwner(f.state.db, 1);
         main.command("owners")->trigger();
